@@ -1,0 +1,29 @@
+// The application object both programs start with. It takes its title from the
+// program file's name and its icon from the program's MAINICON resource, maps
+// the designed font names to installed Japanese fonts, and catches every
+// exception that a handler lets escape, so that none crosses the event loop.
+#pragma once
+
+#include <QApplication>
+
+namespace platform {
+
+class Application : public QApplication
+{
+    Q_OBJECT
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // "/usr/bin/tenro" -> "Tenro", "GULPO.EXE" -> "Gulpo"
+    static QString titleFromProgramPath(const QString &path);
+};
+
+// The application's title: window captions and message boxes use it.
+QString applicationTitle();
+
+// Maps the font names of our window designs to installed fonts that show Japanese.
+void installFontSubstitutions();
+
+} // namespace platform

@@ -1,0 +1,15 @@
+// Text to integer as our year box reads it: blanks before, an optional sign and
+// decimal digits, or a hex number after "$", "x", "X", "0x" or "0X"; nothing after.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+std::optional<int> tryStrToInt(QStringView text);
+
+// Throws platform::Error "'<text>' は整数ではありません" when the text is no integer.
+int strToInt(const QString &text);
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#include "Timer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_Timer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createdAsDesigned();
+    void enablingRunningTimerKeepsItsPeriod();
+    void enablingStoppedTimerStartsFreshPeriod();
+};
+
+void tst_Timer::createdAsDesigned()
+{
+    QObject window;
+    platform::Timer on(QStringLiteral("timGulpo"), true, &window);
+    platform::Timer off(QStringLiteral("timKutta"), false, &window);
+    QCOMPARE(window.findChild<QTimer *>(QStringLiteral("timGulpo")), &on);
+    QCOMPARE(on.interval(), 1000);
+    QVERIFY(on.enabled());
+    QVERIFY(!off.enabled());
+    QVERIFY(!off.isSingleShot());
+}
+
+void tst_Timer::enablingRunningTimerKeepsItsPeriod()
+{
+    platform::Timer timer(QStringLiteral("t"), true, nullptr);
+    QTest::qWait(300);
+    const int before = timer.remainingTime();
+    timer.setEnabled(true);
+    // A restart would put the remaining time back near the full second.
+    QVERIFY(timer.remainingTime() <= before);
+    QVERIFY(timer.enabled());
+}
+
+void tst_Timer::enablingStoppedTimerStartsFreshPeriod()
+{
+    platform::Timer timer(QStringLiteral("t"), true, nullptr);
+    QSignalSpy ticks(&timer, &QTimer::timeout);
+    QTest::qWait(300);
+    timer.setEnabled(false);
+    QVERIFY(!timer.enabled());
+    QCOMPARE(timer.remainingTime(), -1);
+    timer.setEnabled(true);
+    QVERIFY(timer.remainingTime() > 700);
+    QVERIFY(ticks.wait(2000));
+    QCOMPARE(ticks.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_Timer)
+#include "tst_timer.moc"
