@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""The bench: start-to-first-paint and peak memory of Tenro, Gulpo and the floor
+under Xvfb, Gulpo's CPU use while left alone, and the QBENCHMARK micro-benchmarks.
+
+    python3 bench/run.py BUILD_DIR [--rounds N] [--idle SECONDS]
+
+Runs are interleaved (the order turns every round) so that a slow spell of the
+machine hits every program alike. The first paint is seen from outside the
+programs by the preloaded libfirstpaint.so; peak memory is the kernel's VmHWM
+once the program has settled.
+"""
+
+import argparse
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "e2e"))
+import xserver  # noqa: E402
+
+SETTLE_S = 1.0
+
+
+def first_paint(display, program, preload, log):
+    """Seconds from the start to the first paint, and VmHWM in kB."""
+    log.unlink(missing_ok=True)
+    env = dict(display.env, LD_PRELOAD=str(preload), BENCH_PAINT_LOG=str(log))
+    started = time.monotonic()
+    process = xserver.spawn(program, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        deadline = started + 30
+        while not (log.exists() and log.read_text().endswith("\n")):
+            if process.poll() is not None:
+                raise RuntimeError(f"{program[0]} ended with {process.returncode} before painting")
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{program[0]} painted nothing in 30 s")
+            time.sleep(0.01)
+        painted = float(log.read_text())
+        time.sleep(SETTLE_S)
+        return painted - started, vm_hwm_kb(process.pid)
+    finally:
+        xserver.stop(process)
+
+
+def vm_hwm_kb(pid):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    raise RuntimeError("no VmHWM")
+
+
+def cpu_ns(pid):
+    """CPU time of all the process's threads, in nanoseconds."""
+    total = 0
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            total += int((task / "schedstat").read_text().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def idle_cpu(display, program, preload, log, seconds):
+    log.unlink(missing_ok=True)
+    env = dict(display.env, LD_PRELOAD=str(preload), BENCH_PAINT_LOG=str(log))
+    process = xserver.spawn(program, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        while not log.exists():
+            time.sleep(0.05)
+        time.sleep(5)
+        before, t0 = cpu_ns(process.pid), time.monotonic()
+        time.sleep(seconds)
+        after, t1 = cpu_ns(process.pid), time.monotonic()
+        return (after - before) / ((t1 - t0) * 1e9) * 100
+    finally:
+        xserver.stop(process)
+
+
+def summary(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--rounds", type=int, default=15)
+    parser.add_argument("--idle", type=float, default=60)
+    args = parser.parse_args()
+    build = pathlib.Path(args.build).resolve()
+    preload = build / "bench" / "libfirstpaint.so"
+    floor = build / "bench" / "floor"
+    # Each program against a floor window of its own size and font height.
+    programs = {
+        "tenro": [str(build / "calendar" / "tenro")],
+        "floor 626x477": [str(floor), "626", "477", "13"],
+        "gulpo": [str(build / "game" / "gulpo")],
+        "floor 575x405": [str(floor), "575", "405", "14"],
+    }
+    floors = {"tenro": "floor 626x477", "gulpo": "floor 575x405"}
+    programs = {name: cmd for name, cmd in programs.items() if pathlib.Path(cmd[0]).exists()}
+
+    with tempfile.TemporaryDirectory() as tmp, xserver.Display() as display:
+        log = pathlib.Path(tmp) / "paint"
+        print(f"Xvfb {display.name}, {args.rounds} interleaved rounds, "
+              f"{SETTLE_S:g} s settle before reading peak memory")
+        for cmd in programs.values():  # warm the font and file caches
+            first_paint(display, cmd, preload, log)
+        times = {name: [] for name in programs}
+        rss = {name: [] for name in programs}
+        names = list(programs)
+        for round_ in range(args.rounds):
+            shift = round_ % len(names)
+            for name in names[shift:] + names[:shift]:
+                t, kb = first_paint(display, programs[name], preload, log)
+                times[name].append(t * 1000)
+                rss[name].append(kb / 1024)
+
+        print()
+        print(f"{'program':16} {'first paint ms (median, min-max)':34} {'peak RSS MB (median, min-max)':30}")
+        for name in names:
+            tm, tlo, thi = summary(times[name])
+            rm, rlo, rhi = summary(rss[name])
+            print(f"{name:16} {tm:7.1f}  ({tlo:6.1f} - {thi:6.1f}){'':13} "
+                  f"{rm:6.2f}  ({rlo:6.2f} - {rhi:6.2f})")
+        print()
+        for name, floor_name in floors.items():
+            if name in programs and floor_name in programs:
+                ratio = statistics.median(times[name]) / statistics.median(times[floor_name])
+                extra = statistics.median(rss[name]) - statistics.median(rss[floor_name])
+                print(f"{name}: first paint {ratio:.3f} x floor (target <= 1.15), "
+                      f"peak RSS floor {extra:+.2f} MB (target <= +3)")
+
+        if "gulpo" in programs and args.idle > 0:
+            share = idle_cpu(display, programs["gulpo"], preload, log, args.idle)
+            print(f"gulpo left alone for {args.idle:g} s: {share:.4f} % of one core (target <= 0.05)")
+
+    micro = sorted((build / "bench").glob("bench_*"))
+    for exe in micro:
+        if os.access(exe, os.X_OK) and exe.is_file():
+            print(f"\n{exe.name}:")
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            out = subprocess.run([str(exe), "-median", "9"], env=env, capture_output=True, text=True)
+            lines = out.stdout.splitlines()
+            for i, line in enumerate(lines):
+                if line.startswith("RESULT"):
+                    print(f"  {line.split(':', 1)[1].strip()} {lines[i + 1].strip()}")
+            if out.returncode != 0:
+                print(out.stdout + out.stderr)
+                return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

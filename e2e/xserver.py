@@ -1,0 +1,100 @@
+"""A private X server for one run of the end-to-end suite or the bench.
+
+Xvfb picks a free display number itself (-displayfd) so that parallel runs
+never collide; every process started here dies with its parent (PR_SET_PDEATHSIG)
+and is ended on leaving the `with` block, also on failure or on SIGTERM.
+"""
+
+import ctypes
+import os
+import signal
+import subprocess
+import time
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def _raise_on_term(signum, frame):
+    raise SystemExit(128 + signum)
+
+
+def spawn(args, env=None, **kwargs):
+    """Starts a process that is killed if this script dies first."""
+    return subprocess.Popen(args, env=env, preexec_fn=_die_with_parent, **kwargs)
+
+
+def stop(process, timeout=5):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Display:
+    """Xvfb on a free display, optionally with a window manager."""
+
+    def __init__(self, screen="1024x768x24", window_manager=None):
+        self.screen = screen
+        self.window_manager = window_manager
+        self.processes = []
+        self.env = None
+
+    def __enter__(self):
+        signal.signal(signal.SIGTERM, _raise_on_term)
+        read_end, write_end = os.pipe()
+        xvfb = spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                      "-nolisten", "tcp", "-noreset"],
+                     pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        try:
+            number = b""
+            with os.fdopen(read_end, "rb") as pipe:
+                while not number.endswith(b"\n"):
+                    chunk = pipe.read(1)
+                    if not chunk:
+                        raise RuntimeError("Xvfb did not start")
+                    number += chunk
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ)
+        self.env["DISPLAY"] = self.name
+        self.env["QT_QPA_PLATFORM"] = "xcb"
+        self.env.pop("XAUTHORITY", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        if self.window_manager:
+            self._start_window_manager()
+        return self
+
+    def _start_window_manager(self):
+        wm = spawn([self.window_manager], env=self.env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+        self.processes.append(wm)
+        # The manager is up once it announces itself on the root window.
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                   env=self.env, capture_output=True, text=True)
+            if "window id" in probe.stdout:
+                return
+            if wm.poll() is not None:
+                raise RuntimeError(f"{self.window_manager} ended with {wm.returncode}")
+            time.sleep(0.05)
+        raise RuntimeError(f"{self.window_manager} did not come up")
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            stop(process)
+        self.processes.clear()
+        return False
