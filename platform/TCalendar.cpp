@@ -1,0 +1,310 @@
+#include "TCalendar.h"
+
+#include "Error.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+namespace platform {
+
+TCalendar::Clock TCalendar::s_clock;
+
+void TCalendar::setClock(Clock clock)
+{
+    s_clock = std::move(clock);
+}
+
+QDate TCalendar::today()
+{
+    return s_clock ? s_clock() : QDate::currentDate();
+}
+
+TCalendar::TCalendar(QWidget *parent)
+    : QWidget(parent)
+    , m_weekdayNames(weekdayNames(locale()))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_date = today();
+    m_useCurrentDate = true;
+    updateCalendar();
+}
+
+QStringList TCalendar::weekdayNames(const QLocale &locale)
+{
+    static const char *const english[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    QStringList names;
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        // QLocale counts Monday = 1 to Sunday = 7.
+        const QString name = locale.dayName(weekday == 0 ? 7 : weekday, QLocale::ShortFormat);
+        names << (name.isEmpty() ? QString::fromLatin1(english[weekday]) : name);
+    }
+    return names;
+}
+
+void TCalendar::setYear(int value)
+{
+    if (value < 1 || value == year())
+        return;
+    changeDate(value, month(), day());
+}
+
+void TCalendar::setMonth(int value)
+{
+    if (value < 1 || value > 12 || value == month())
+        return;
+    changeDate(year(), value, day());
+}
+
+void TCalendar::setDay(int value)
+{
+    if (value < 1 || value > m_date.daysInMonth() || value == day())
+        return;
+    changeDate(year(), month(), value);
+}
+
+void TCalendar::changeDate(int year, int month, int day)
+{
+    // QDate reaches far beyond the years 1 to 9999 that a date may hold.
+    const QDate date(year, month, day);
+    if (!date.isValid() || year > 9999)
+        throw Error(QStringLiteral("日付に変換できない値が渡されました"));
+    m_date = date;
+    m_useCurrentDate = false;
+    updateCalendar();
+    emit OnChange();
+}
+
+void TCalendar::setStartOfWeek(int value)
+{
+    if (value < 0 || value > 6 || value == m_startOfWeek)
+        return;
+    m_startOfWeek = value;
+    updateCalendar();
+}
+
+void TCalendar::setUseCurrentDate(bool value)
+{
+    if (value == m_useCurrentDate)
+        return;
+    m_useCurrentDate = value;
+    if (value) {
+        m_date = today();
+        updateCalendar();
+    }
+}
+
+void TCalendar::setGridLineWidth(int value)
+{
+    if (value < 0 || value == m_gridLineWidth)
+        return;
+    m_gridLineWidth = value;
+    update();
+}
+
+void TCalendar::updateCalendar()
+{
+    // QDate counts Monday = 1 to Sunday = 7; here Sunday = 1 to Saturday = 7.
+    const int weekday = QDate(year(), month(), 1).dayOfWeek() % 7 + 1;
+    const int a = (weekday - m_startOfWeek + 7) % 7;
+    m_firstDayOffset = a == 0 ? -5 : 2 - a;
+    const int index = day() - m_firstDayOffset;
+    m_col = index % 7;
+    m_row = index / 7 + 1;
+    update();
+}
+
+int TCalendar::dayAt(int col, int row) const
+{
+    if (col < 0 || col >= ColCount || row < 1 || row >= RowCount)
+        return 0;
+    const int n = m_firstDayOffset + col + 7 * (row - 1);
+    return n >= 1 && n <= m_date.daysInMonth() ? n : 0;
+}
+
+QString TCalendar::CellText(int col, int row) const
+{
+    if (col < 0 || col >= ColCount || row < 0 || row >= RowCount)
+        return {};
+    if (row == 0)
+        return m_weekdayNames.at((col + m_startOfWeek) % 7);
+    const int n = dayAt(col, row);
+    return n ? QString::number(n) : QString();
+}
+
+QRect TCalendar::clientRect() const
+{
+    return rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
+}
+
+int TCalendar::colWidth() const
+{
+    return std::max(0, (clientRect().width() - 6 * m_gridLineWidth) / 7);
+}
+
+int TCalendar::rowHeight() const
+{
+    return std::max(0, (clientRect().height() - 6 * m_gridLineWidth) / 7);
+}
+
+QRect TCalendar::cellRect(int col, int row) const
+{
+    const QPoint origin = clientRect().topLeft();
+    return QRect(origin.x() + col * (colWidth() + m_gridLineWidth),
+                 origin.y() + row * (rowHeight() + m_gridLineWidth), colWidth(), rowHeight());
+}
+
+bool TCalendar::cellAt(const QPoint &pos, int *col, int *row) const
+{
+    // A cell owns the grid line to its right and below it.
+    const QPoint p = pos - clientRect().topLeft();
+    const int w = colWidth() + m_gridLineWidth;
+    const int h = rowHeight() + m_gridLineWidth;
+    if (p.x() < 0 || p.y() < 0 || w == 0 || h == 0 || !clientRect().contains(pos))
+        return false;
+    *col = p.x() / w;
+    *row = p.y() / h;
+    return *col < ColCount && *row < RowCount;
+}
+
+bool TCalendar::selectCell(int col, int row)
+{
+    if (m_readOnly || !dayAt(col, row))
+        return false;
+    if (col != m_col || row != m_row) {
+        m_col = col;
+        m_row = row;
+        update();
+    }
+    return true;
+}
+
+void TCalendar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QPalette &pal = palette();
+    const QRect client = clientRect();
+    p.fillRect(client, pal.color(QPalette::Active, QPalette::Base));
+    qDrawWinPanel(&p, rect(), pal, true);
+
+    p.setClipRect(client);
+    const int lw = m_gridLineWidth;
+    const QRect last = cellRect(ColCount - 1, RowCount - 1);
+    if (lw > 0) {
+        const QColor line = pal.color(QPalette::Active, QPalette::Mid);
+        for (int c = 0; c < ColCount; ++c) {
+            const QRect cell = cellRect(c, 0);
+            p.fillRect(QRect(cell.right() + 1, client.top(), lw, last.bottom() + lw - client.top() + 1), line);
+        }
+        for (int r = 0; r < RowCount; ++r) {
+            const QRect cell = cellRect(0, r);
+            p.fillRect(QRect(client.left(), cell.bottom() + 1, last.right() + lw - client.left() + 1, lw), line);
+        }
+    }
+
+    p.setFont(font());
+    const QFontMetrics metrics(font());
+    for (int r = 0; r < RowCount; ++r) {
+        for (int c = 0; c < ColCount; ++c) {
+            const QRect cell = cellRect(c, r);
+            if (cell.isEmpty())
+                continue;
+            const bool selected = c == m_col && r == m_row;
+            QColor text = pal.color(QPalette::Active, QPalette::Text);
+            if (r == 0) {
+                qDrawShadePanel(&p, cell, pal, false, 1, &pal.brush(QPalette::Active, QPalette::Button));
+            } else if (selected) {
+                p.fillRect(cell, pal.color(QPalette::Active, QPalette::Highlight));
+                text = pal.color(QPalette::Active, QPalette::HighlightedText);
+            }
+
+            const QString s = CellText(c, r);
+            if (!s.isEmpty()) {
+                p.save();
+                p.setClipRect(cell.intersected(client));
+                p.setPen(text);
+                const int x = cell.left() + (cell.width() - metrics.horizontalAdvance(s)) / 2;
+                const int y = cell.top() + (cell.height() - metrics.height()) / 2;
+                p.drawText(x, y + metrics.ascent(), s);
+                p.restore();
+            }
+
+            if (selected && hasFocus()) {
+                QPen pen(pal.color(QPalette::Active, QPalette::HighlightedText), 1, Qt::DotLine);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(cell.adjusted(0, 0, -1, -1));
+            }
+        }
+    }
+}
+
+void TCalendar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        m_weekdayNames = weekdayNames(locale());
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TCalendar::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    int c, r;
+    if (event->button() != Qt::LeftButton || !cellAt(event->position().toPoint(), &c, &r) || r == 0)
+        return;
+    m_selecting = true;
+    selectCell(c, r);
+}
+
+void TCalendar::mouseMoveEvent(QMouseEvent *event)
+{
+    int c, r;
+    if (m_selecting && cellAt(event->position().toPoint(), &c, &r))
+        selectCell(c, r);
+}
+
+void TCalendar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_selecting || event->button() != Qt::LeftButton)
+        return;
+    m_selecting = false;
+    setDay(dayAt(m_col, m_row));
+}
+
+void TCalendar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The first press of the pair has already selected; the second adds nothing.
+    event->accept();
+}
+
+void TCalendar::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    int c = m_col, r = m_row;
+    switch (event->key()) {
+    case Qt::Key_Left: --c; break;
+    case Qt::Key_Right: ++c; break;
+    case Qt::Key_Up: --r; break;
+    case Qt::Key_Down: ++r; break;
+    case Qt::Key_Home: c = 0; if (ctrl) r = 1; break;
+    case Qt::Key_End: c = ColCount - 1; if (ctrl) r = RowCount - 1; break;
+    case Qt::Key_PageUp: r = 1; break;
+    case Qt::Key_PageDown: r = RowCount - 1; break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    selectCell(c, r);
+    setDay(dayAt(m_col, m_row));
+}
+
+} // namespace platform

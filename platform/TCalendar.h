@@ -1,0 +1,115 @@
+// The month grid: seven columns by seven rows, a header row of abbreviated
+// weekday names over six week rows of day numbers. It holds one date, shows the
+// month of that date with the day selected, and lets the user pick another day
+// of the same month with the mouse or the keyboard. The grid is painted here
+// rather than by an item view, so that every pixel follows the classic rules:
+// a sunken border, raised header cells, equal cells sized from the client area.
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+class TCalendar : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int Year READ year WRITE setYear NOTIFY OnChange)
+    Q_PROPERTY(int Month READ month WRITE setMonth NOTIFY OnChange)
+    Q_PROPERTY(int Day READ day WRITE setDay NOTIFY OnChange)
+    Q_PROPERTY(int StartOfWeek READ startOfWeek WRITE setStartOfWeek)
+    Q_PROPERTY(bool UseCurrentDate READ useCurrentDate WRITE setUseCurrentDate)
+    Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)
+    Q_PROPERTY(int GridLineWidth READ gridLineWidth WRITE setGridLineWidth)
+    Q_PROPERTY(int Col READ col)
+    Q_PROPERTY(int Row READ row)
+
+public:
+    static constexpr int ColCount = 7;
+    static constexpr int RowCount = 7;
+    static constexpr int BorderWidth = 2;
+
+    explicit TCalendar(QWidget *parent = nullptr);
+
+    // Where "today" comes from; tests put a fixed date here.
+    using Clock = std::function<QDate()>;
+    static void setClock(Clock clock);
+    static QDate today();
+
+    int year() const { return m_date.year(); }
+    int month() const { return m_date.month(); }
+    int day() const { return m_date.day(); }
+    QDate date() const { return m_date; }
+
+    // Values below 1, a month above 12, a day the month lacks and the value
+    // already held are ignored. Otherwise the date is rebuilt; when that gives
+    // no date (year 1 to 9999), platform::Error is thrown and the date stays.
+    void setYear(int value);
+    void setMonth(int value);
+    void setDay(int value);
+
+    int startOfWeek() const { return m_startOfWeek; }
+    void setStartOfWeek(int value);
+    bool useCurrentDate() const { return m_useCurrentDate; }
+    void setUseCurrentDate(bool value);
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool value) { m_readOnly = value; }
+    int gridLineWidth() const { return m_gridLineWidth; }
+    void setGridLineWidth(int value);
+
+    // The selected cell.
+    int col() const { return m_col; }
+    int row() const { return m_row; }
+
+    // Column 0 shows day 1 + this offset in week row 1; -5 to 1.
+    int firstDayOffset() const { return m_firstDayOffset; }
+    Q_INVOKABLE QString CellText(int col, int row) const;
+
+    int colWidth() const;
+    int rowHeight() const;
+    QRect cellRect(int col, int row) const;
+
+    // The seven abbreviated weekday names, Sunday first, with English names
+    // standing in for any the locale leaves empty.
+    static QStringList weekdayNames(const QLocale &locale);
+
+    QSize sizeHint() const override { return {145, 120}; }
+
+signals:
+    void OnChange();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void changeDate(int year, int month, int day);
+    void updateCalendar();
+    int dayAt(int col, int row) const;
+    bool selectCell(int col, int row);
+    bool cellAt(const QPoint &pos, int *col, int *row) const;
+    QRect clientRect() const;
+
+    static Clock s_clock;
+
+    QDate m_date;
+    int m_firstDayOffset = 0;
+    int m_startOfWeek = 0;
+    bool m_useCurrentDate = false;
+    bool m_readOnly = false;
+    int m_gridLineWidth = 1;
+    int m_col = 0;
+    int m_row = 1;
+    bool m_selecting = false;
+    QStringList m_weekdayNames;
+};
+
+} // namespace platform
