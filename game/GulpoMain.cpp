@@ -1,0 +1,238 @@
+#include "GulpoMain.h"
+
+#include "Application.h"
+#include "Error.h"
+#include "ErrorBox.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <variant>
+
+using platform::Graphic;
+using platform::TImage;
+using platform::Timer;
+
+GameState Game;
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+QRandomGenerator gameRandom;
+
+// The window as designed: its frame's top-left on the screen and its outer
+// size, laid out for a frame 4 pixels wide and a caption bar 19 pixels high.
+// Positions and sizes are pixels, never scaled.
+constexpr QPoint DesignedPosition(185, 94);
+constexpr QSize DesignedOuterSize(575, 405);
+constexpr int DesignedFrame = 4;
+constexpr int DesignedCaption = 19;
+constexpr QSize ClientSize(DesignedOuterSize.width() - 2 * DesignedFrame,
+                           DesignedOuterSize.height() - 2 * DesignedFrame - DesignedCaption);
+
+// One control of the window. The field it is kept in says its kind. For a
+// timer, "on" means enabled; for the others, visible at start.
+using Field = std::variant<TImage *TfrmMain::*, QLabel *TfrmMain::*,
+                           QPushButton *TfrmMain::*, Timer *TfrmMain::*>;
+
+struct ControlRow
+{
+    const char *name;
+    Field field;
+    int left, top, width, height;
+    bool on, autoSize, stretch;
+    const char *picture; // resource of the stored picture, or none
+    const char *caption;
+};
+
+void build(TImage *&image, const ControlRow &row, QWidget *window)
+{
+    image = new TImage(window);
+    image->setGeometry(row.left, row.top, row.width, row.height);
+    image->setAutoSize(row.autoSize);
+    image->setStretch(row.stretch);
+    if (row.picture)
+        image->setGraphic(Graphic::fromFile(QString::fromUtf8(row.picture)));
+    image->setVisible(row.on);
+}
+
+void build(QLabel *&label, const ControlRow &row, QWidget *window)
+{
+    label = new QLabel(QString::fromUtf8(row.caption), window);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(row.left, row.top, row.width, row.height);
+    if (row.autoSize)
+        label->adjustSize();
+    label->setVisible(row.on);
+}
+
+void build(QPushButton *&button, const ControlRow &row, QWidget *window)
+{
+    button = new QPushButton(QString::fromUtf8(row.caption), window);
+    button->setGeometry(row.left, row.top, row.width, row.height);
+    button->setVisible(row.on);
+}
+
+void build(Timer *&timer, const ControlRow &row, QWidget *window)
+{
+    timer = new Timer(QString::fromUtf8(row.name), row.on, window);
+}
+
+} // namespace
+
+void seedGameRandom(quint32 seed)
+{
+    gameRandom.seed(seed);
+}
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(platform::applicationTitle());
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    QFont system(QStringLiteral("System"));
+    system.setPixelSize(14);
+    setFont(system);
+    move(DesignedPosition);
+    resize(ClientSize);
+
+    createControls();
+    bindEvents();
+    btnEnd->setFocus();
+
+    platform::guarded([this] { FormCreate(); });
+    // The window is designed visible: it shows as the last step of its creation.
+    show();
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::createControls()
+{
+    // Creation order is also the order of the component list and the stacking
+    // order: a later picture lies over an earlier one, the buttons over all.
+    static const ControlRow rows[] = {
+        // name          field                   left top  w    h    on     auto   stretch picture
+        {"imgGulpo",     &TfrmMain::imgGulpo,     399, 148, 106, 117, true,  false, false, nullptr, nullptr},
+        {"imgFish",      &TfrmMain::imgFish,      328, 216, 32,  32,  true,  true,  false, ":/pictures/FishL4.ico", nullptr},
+        {"imgHappy",     &TfrmMain::imgHappy,     12,  24,  97,  113, false, true,  false, ":/pictures/Happy.bmp", nullptr},
+        {"imgSleep",     &TfrmMain::imgSleep,     118, 24,  97,  113, false, true,  false, ":/pictures/Sleep.bmp", nullptr},
+        {"imgWeep",      &TfrmMain::imgWeep,      322, 24,  97,  113, false, true,  false, ":/pictures/Weep.bmp", nullptr},
+        {"imgAngry",     &TfrmMain::imgAngry,     220, 24,  97,  113, false, true,  false, ":/pictures/Angry.bmp", nullptr},
+        {"imgGaoh",      &TfrmMain::imgGaoh,      118, 142, 97,  113, false, true,  true,  ":/pictures/Gaoh.bmp", nullptr},
+        {"imgFishL1",    &TfrmMain::imgFishL1,    48,  272, 33,  33,  false, false, false, ":/pictures/FishL1.ico", nullptr},
+        {"imgFishL2",    &TfrmMain::imgFishL2,    96,  272, 33,  33,  false, false, false, ":/pictures/FishL2.ico", nullptr},
+        {"imgFishL3",    &TfrmMain::imgFishL3,    144, 272, 33,  33,  false, false, false, ":/pictures/FishL3.ico", nullptr},
+        {"imgFishL4",    &TfrmMain::imgFishL4,    192, 272, 33,  33,  false, false, false, ":/pictures/FishL4.ico", nullptr},
+        {"imgFishLeft",  &TfrmMain::imgFishLeft,  312, 320, 33,  33,  false, false, false, ":/pictures/FishL5.ico", nullptr},
+        {"imgFishRight", &TfrmMain::imgFishRight, 360, 320, 33,  33,  false, false, false, ":/pictures/FishR5.ico", nullptr},
+        {"imgFishL5",    &TfrmMain::imgFishL5,    240, 272, 33,  33,  false, false, false, ":/pictures/FishL5.ico", nullptr},
+        {"imgFishR1",    &TfrmMain::imgFishR1,    48,  328, 33,  33,  false, false, false, ":/pictures/FishR1.ico", nullptr},
+        {"imgFishR2",    &TfrmMain::imgFishR2,    96,  328, 33,  33,  false, false, false, ":/pictures/FishR2.ico", nullptr},
+        {"imgFishR3",    &TfrmMain::imgFishR3,    144, 328, 33,  33,  false, false, false, ":/pictures/FishR3.ico", nullptr},
+        {"imgFishR4",    &TfrmMain::imgFishR4,    192, 328, 33,  33,  false, false, false, ":/pictures/FishR4.ico", nullptr},
+        {"imgFishR5",    &TfrmMain::imgFishR5,    240, 328, 33,  33,  false, false, false, ":/pictures/FishR5.ico", nullptr},
+        {"imgKutta",     &TfrmMain::imgKutta,     8,   144, 97,  113, false, false, false, ":/pictures/Kutta.bmp", nullptr},
+        {"Label1",       &TfrmMain::Label1,       136, 0,   256, 18,  true,  true,  false, nullptr, "Gulpoに魚を食べさせてください"},
+        {"btnEnd",       &TfrmMain::btnEnd,       400, 312, 105, 33,  true,  false, false, nullptr, "終了"},
+        {"btnDisplay",   &TfrmMain::btnDisplay,   400, 272, 105, 33,  true,  false, false, nullptr, "表示"},
+        {"timGulpo",     &TfrmMain::timGulpo,     0,   0,   0,   0,   true,  false, false, nullptr, nullptr},
+        {"timFish",      &TfrmMain::timFish,      0,   0,   0,   0,   true,  false, false, nullptr, nullptr},
+        {"timKutta",     &TfrmMain::timKutta,     0,   0,   0,   0,   false, false, false, nullptr, nullptr},
+    };
+    for (const ControlRow &row : rows) {
+        std::visit([&](auto field) {
+            build(this->*field, row, this);
+            (this->*field)->setObjectName(QString::fromUtf8(row.name));
+        }, row.field);
+    }
+}
+
+void TfrmMain::bindEvents()
+{
+    connect(btnEnd, &QPushButton::clicked, this, &TfrmMain::btnEndClick);
+    connect(btnDisplay, &QPushButton::clicked, this, &TfrmMain::btnDisplayClick);
+    connect(timFish, &QTimer::timeout, this, &TfrmMain::timFishTimer);
+    connect(timGulpo, &QTimer::timeout, this, &TfrmMain::timGulpoTimer);
+}
+
+TImage *TfrmMain::picture(const QString &name) const
+{
+    auto *image = findChild<TImage *>(name, Qt::FindDirectChildrenOnly);
+    if (!image)
+        throw platform::Error(QStringLiteral("Component %1 not found").arg(name));
+    return image;
+}
+
+void TfrmMain::ShowFace(TImage *face)
+{
+    // imgGulpo has no AutoSize: the face stays at its natural size in the
+    // top-left corner, whatever the face picture's own Stretch says.
+    imgGulpo->copyFrom(*face);
+}
+
+void TfrmMain::NewFish()
+{
+    const int kind = gameRandom.bounded(1, 6);
+    imgFishLeft->copyFrom(*picture(QStringLiteral("imgFishL%1").arg(kind)));
+    imgFishRight->copyFrom(*picture(QStringLiteral("imgFishR%1").arg(kind)));
+    imgFish->copyFrom(Game.FacingLeft ? *imgFishLeft : *imgFishRight);
+}
+
+void TfrmMain::FormCreate()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    gameRandom.seed(quint32(now ^ (now >> 32)));
+    ShowFace(imgSleep);
+    NewFish();
+    imgFish->move(240, 120);
+    imgFish->copyFrom(*imgFishLeft);
+    Game.PassedOver = false;
+}
+
+void TfrmMain::btnDisplayClick()
+{
+    // The picture set: every picture but Gulpo and the swimming fish.
+    for (QObject *component : children()) {
+        auto *image = qobject_cast<TImage *>(component);
+        if (image && image->objectName() != QLatin1String("imgGulpo")
+            && image->objectName() != QLatin1String("imgFish"))
+            image->setVisible(image->isHidden());
+    }
+}
+
+void TfrmMain::btnEndClick()
+{
+    close();
+}
+
+void TfrmMain::timFishTimer()
+{
+    if (++Game.SwimCount > 5) {
+        // Turn first, so the turning tick already swims the new way.
+        Game.SwimCount = 0;
+        Game.FacingLeft = !Game.FacingLeft;
+        Game.SwimStep = -Game.SwimStep;
+        NewFish();
+    }
+    imgFish->move(imgFish->x() + Game.SwimStep, imgFish->y());
+}
+
+void TfrmMain::timGulpoTimer()
+{
+    ++Game.IdleCount;
+    if (Game.IdleCount == 10) {
+        ShowFace(imgHappy);
+    } else if (Game.IdleCount == 11) {
+        ShowFace(imgSleep);
+        Game.IdleCount = 0;
+    }
+}

@@ -1,0 +1,175 @@
+#include "TImage.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::Graphic;
+using platform::TImage;
+
+class tst_TImage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void loadsKindByFile_data();
+    void loadsKindByFile();
+    void copyPassesOnlyTheGraphic_data();
+    void copyPassesOnlyTheGraphic();
+    void drawing_data();
+    void drawing();
+    void pressesAnyButton_data();
+    void pressesAnyButton();
+
+private:
+    QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+};
+
+// A blue 20 x 10 picture whose right half is transparent: a bitmap shows it
+// opaque, an icon lets the window through.
+static QImage halfClear()
+{
+    QImage image(20, 10, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return image;
+}
+
+void tst_TImage::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(halfClear().save(file("half.ico")));
+    QVERIFY(halfClear().convertToFormat(QImage::Format_RGB32).save(file("half.bmp")));
+    QImage big(40, 30, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QVERIFY(big.save(file("big.bmp")));
+}
+
+void tst_TImage::loadsKindByFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Graphic::Kind>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("icon") << "half.ico" << Graphic::Kind::Icon << QSize(20, 10);
+    QTest::newRow("bitmap") << "half.bmp" << Graphic::Kind::Bitmap << QSize(20, 10);
+    QTest::newRow("missing") << "none.bmp" << Graphic::Kind::None << QSize(0, 0);
+}
+
+void tst_TImage::loadsKindByFile()
+{
+    QFETCH(QString, name);
+    QFETCH(Graphic::Kind, kind);
+    QFETCH(QSize, size);
+    const Graphic graphic = Graphic::fromFile(dir.filePath(name));
+    QCOMPARE(graphic.kind(), kind);
+    QCOMPARE(graphic.size(), size);
+}
+
+void tst_TImage::copyPassesOnlyTheGraphic_data()
+{
+    QTest::addColumn<bool>("autoSize");
+    QTest::addColumn<QRect>("after");
+    QTest::newRow("auto size") << true << QRect(5, 6, 40, 30);
+    QTest::newRow("fixed size") << false << QRect(5, 6, 106, 117);
+}
+
+void tst_TImage::copyPassesOnlyTheGraphic()
+{
+    QFETCH(bool, autoSize);
+    QFETCH(QRect, after);
+
+    QWidget window;
+    TImage source(&window);
+    source.setGeometry(50, 60, 97, 113);
+    source.setStretch(true);
+    source.setGraphic(Graphic::fromFile(file("big.bmp")));
+    TImage target(&window);
+    target.setGeometry(5, 6, 106, 117);
+    target.setAutoSize(autoSize);
+    target.setGraphic(Graphic::fromFile(file("half.ico")));
+
+    target.copyFrom(source);
+    QVERIFY(target.graphic() == source.graphic());
+    QCOMPARE(target.graphic().kind(), Graphic::Kind::Bitmap);
+    QCOMPARE(target.graphic().pixmap().cacheKey(), source.graphic().pixmap().cacheKey());
+    QCOMPARE(target.geometry(), after);
+    QVERIFY(!target.stretch());
+    QCOMPARE(source.geometry(), QRect(50, 60, 97, 113));
+}
+
+void tst_TImage::drawing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QColor>("colour");
+
+    // The control is 40 x 20 on a white window.
+    QTest::newRow("bitmap at top-left") << "half.bmp" << false << QPoint(2, 2) << QColor(Qt::blue);
+    QTest::newRow("bitmap opaque half") << "half.bmp" << false << QPoint(15, 2) << QColor(Qt::black);
+    QTest::newRow("beyond bitmap") << "half.bmp" << false << QPoint(25, 15) << QColor(Qt::white);
+    QTest::newRow("icon drawn") << "half.ico" << false << QPoint(2, 2) << QColor(Qt::blue);
+    QTest::newRow("icon masked") << "half.ico" << false << QPoint(15, 2) << QColor(Qt::white);
+    QTest::newRow("stretched") << "half.bmp" << true << QPoint(18, 18) << QColor(Qt::blue);
+    QTest::newRow("stretched right half") << "half.bmp" << true << QPoint(30, 18) << QColor(Qt::black);
+}
+
+void tst_TImage::drawing()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, stretch);
+    QFETCH(QPoint, point);
+    QFETCH(QColor, colour);
+
+    QWidget window;
+    window.resize(60, 40);
+    QPalette white = window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window.setPalette(white);
+    window.setAutoFillBackground(true);
+    TImage picture(&window);
+    picture.setGeometry(0, 0, 40, 20);
+    picture.setStretch(stretch);
+    picture.setGraphic(Graphic::fromFile(dir.filePath(name)));
+
+    const QImage shown = window.grab().toImage();
+    QCOMPARE(QColor(shown.pixel(point)), colour);
+}
+
+void tst_TImage::pressesAnyButton_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("doublePress");
+    QTest::newRow("left") << Qt::LeftButton << false;
+    QTest::newRow("right") << Qt::RightButton << false;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+    QTest::newRow("left double") << Qt::LeftButton << true;
+}
+
+void tst_TImage::pressesAnyButton()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, doublePress);
+
+    TImage picture;
+    picture.setGeometry(100, 100, 32, 32);
+    picture.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picture));
+    QSignalSpy downs(&picture, &TImage::mouseDown);
+    if (doublePress)
+        QTest::mouseDClick(&picture, button, {}, QPoint(3, 4));
+    else
+        QTest::mousePress(&picture, button, {}, QPoint(3, 4));
+    QVERIFY(!downs.isEmpty());
+    const QList<QVariant> last = downs.last();
+    QCOMPARE(last.at(0).value<Qt::MouseButton>(), button);
+    QCOMPARE(last.at(1).toPointF(), QPointF(picture.mapToGlobal(QPoint(3, 4))));
+    QTest::mouseRelease(&picture, button, {}, QPoint(3, 4));
+}
+
+QTEST_MAIN(tst_TImage)
+#include "tst_timage.moc"
