@@ -635,7 +635,7 @@ void drawMouth(Canvas &c, Mood mood, const FaceStyle &style)
     }
 }
 
-void drawExtras(Canvas &c, Mood mood, const FaceStyle &)
+void drawExtras(Canvas &c, Mood mood)
 {
     switch (mood) {
     case Mood::Sleep: {
@@ -696,11 +696,10 @@ QImage drawFace(Mood mood, const FaceStyle &style)
     drawBody(c, style);
     drawEyes(c, mood, style);
     drawMouth(c, mood, style);
-    if (mood == Mood::Happy || mood == Mood::Angry || mood == Mood::Gaoh)
+    // Asleep the lure is tucked away, and after a meal it has done its work.
+    if (mood != Mood::Sleep && mood != Mood::Kutta)
         drawLure(c, mood == Mood::Gaoh ? 101 : 93, style);
-    else if (mood == Mood::Weep)
-        drawLure(c, 93, style);
-    drawExtras(c, mood, style);
+    drawExtras(c, mood);
     return c.image();
 }
 
