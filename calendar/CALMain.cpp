@@ -1,0 +1,149 @@
+#include "CALMain.h"
+
+#include "ErrorBox.h"
+#include "StrToInt.h"
+#include "TCalendar.h"
+#include "YearBox.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+using platform::TCalendar;
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// The window's controls as designed, in pixels within the client area.
+constexpr QPoint LabelPlaces[12] = {
+    {56, 16},  {208, 16},  {360, 16},  {512, 16},
+    {56, 160}, {208, 160}, {360, 160}, {512, 160},
+    {64, 304}, {208, 304}, {360, 304}, {512, 304},
+};
+constexpr QSize LabelSize{43, 18};
+constexpr QRect GridPlaces[12] = {
+    {8, 32, 145, 121}, {160, 32, 145, 120}, {312, 32, 145, 120}, {464, 32, 145, 120},
+    {8, 176, 145, 120}, {160, 176, 145, 120}, {312, 176, 145, 120}, {464, 176, 145, 120},
+    {8, 320, 145, 120}, {160, 320, 145, 120}, {312, 320, 145, 120}, {464, 320, 145, 120},
+};
+constexpr QRect YearBoxPlace{272, 0, 65, 27};
+const QColor Olive{128, 128, 0};
+
+QFont designedFont(const QString &family, int pixels, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// Labels paint their whole box and size it to their text, keeping the left edge.
+void setCaption(QLabel *label, const QString &caption)
+{
+    label->setText(caption);
+    label->adjustSize();
+}
+
+// The grid refuses a day its new month lacks; such a day becomes the month's last.
+void keepDayWithin(TCalendar *grid, int year, int month)
+{
+    const int last = QDate(year, month, 1).daysInMonth();
+    if (grid->day() > last)
+        grid->setDay(last);
+}
+
+TCalendar *grid(const QWidget *form, int i)
+{
+    return form->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tenro"));
+    setColour(this, QPalette::Window, Olive);
+    setColour(this, QPalette::WindowText, Qt::black);
+    setAutoFillBackground(true);
+    setFont(designedFont(QStringLiteral("System"), 13, false));
+    resize(ClientSize);
+
+    Edit1 = new YearBox(QStringLiteral("2001"), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(YearBoxPlace);
+    Edit1->setFont(designedFont(QStringLiteral("ＭＳ ゴシック"), 19, true));
+    setColour(Edit1, QPalette::Text, Qt::black);
+    connect(Edit1, &YearBox::keyDown, this, &TForm1::Edit1KeyDown);
+
+    QWidget *previous = Edit1;
+    for (int i = 1; i <= 12; ++i) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Label") + QString::number(i));
+        label->move(LabelPlaces[i - 1]);
+        label->resize(LabelSize);
+        label->setAutoFillBackground(true);
+        setCaption(label, QStringLiteral("Label1"));
+
+        auto *calendar = new TCalendar(this);
+        calendar->setObjectName(QStringLiteral("Calendar") + QString::number(i));
+        calendar->setGeometry(GridPlaces[i - 1]);
+        calendar->setFont(designedFont(QStringLiteral("標準ゴシック"), 15, true));
+        setColour(calendar, QPalette::Text, Qt::black);
+        calendar->setStartOfWeek(0);
+        calendar->setUseCurrentDate(false);
+        setTabOrder(previous, calendar);
+        previous = calendar;
+    }
+
+    platform::guarded([this] { FormCreate(); });
+}
+
+QPoint TForm1::centredPosition(QSize screen)
+{
+    return {(screen.width() - DesignedOuterSize.width()) / 2,
+            (screen.height() - DesignedOuterSize.height()) / 2};
+}
+
+void TForm1::FormCreate()
+{
+    move(centredPosition(QGuiApplication::primaryScreen()->geometry().size()));
+    for (int i = 1; i <= 12; ++i) {
+        TCalendar *calendar = grid(this, i);
+        keepDayWithin(calendar, calendar->year(), i);
+        calendar->setMonth(i);
+
+        auto *label = findChild<QLabel *>(QStringLiteral("Label") + QString::number(i));
+        setColour(label, QPalette::Window, Qt::white);
+        setCaption(label, QString::number(i) + QStringLiteral("月"));
+    }
+}
+
+void TForm1::Edit1KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    // Keypad Enter and Enter with any modifiers act as Enter.
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
+        return;
+    ApplyYear(platform::strToInt(Edit1->text()));
+    Key = 0;
+}
+
+void ApplyYear(int Year)
+{
+    if (Year < 1 || Year > 9998)
+        return;
+    for (int i = 1; i <= 12; ++i) {
+        TCalendar *calendar = grid(Form1, i);
+        keepDayWithin(calendar, Year, calendar->month());
+        calendar->setYear(Year);
+    }
+}

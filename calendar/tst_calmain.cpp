@@ -1,0 +1,454 @@
+#include "Application.h"
+#include "CALMain.h"
+#include "TCalendar.h"
+#include "YearBox.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using platform::TCalendar;
+
+namespace {
+
+TCalendar *grid(int i)
+{
+    return Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+}
+
+QLabel *label(int i)
+{
+    return Form1->findChild<QLabel *>(QStringLiteral("Label") + QString::number(i));
+}
+
+// Every error box that opens while it lives is recorded and closed with OK.
+struct BoxWatcher
+{
+    BoxWatcher()
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                caption = box->windowTitle();
+                icon = box->icon();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll.start(10);
+    }
+    QTimer poll;
+    QStringList texts;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+QDate dateOf(int i)
+{
+    return grid(i)->date();
+}
+
+QPoint centreOfDay(const TCalendar *calendar, int day)
+{
+    for (int r = 1; r < TCalendar::RowCount; ++r)
+        for (int c = 0; c < TCalendar::ColCount; ++c)
+            if (calendar->CellText(c, r) == QString::number(day))
+                return calendar->cellRect(c, r).center();
+    return {};
+}
+
+} // namespace
+
+class tst_CALMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startUp();
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
+    void labelsFitTheirText();
+    void tabOrder();
+    void yearBoxSelectsAllOnFocus();
+    void enterVariants_data();
+    void enterVariants();
+    void yearTexts_data();
+    void yearTexts();
+    void otherKeysEditTheBox();
+    void applyYearRange_data();
+    void applyYearRange();
+    void pickedDaySurvivesEnter();
+    void daysTheTargetMonthLacks_data();
+    void daysTheTargetMonthLacks();
+    void centring_data();
+    void centring();
+    void centredOnPrimaryScreen();
+
+private:
+    void startOn(QDate today);
+    void enterYear(const QString &text);
+};
+
+void tst_CALMain::startOn(QDate today)
+{
+    delete Form1;
+    TCalendar::setClock([today] { return today; });
+    Form1 = new TForm1;
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void tst_CALMain::enterYear(const QString &text)
+{
+    Form1->Edit1->setText(text);
+    Form1->Edit1->setFocus();
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+}
+
+void tst_CALMain::init()
+{
+    startOn(QDate(2024, 6, 15));
+}
+
+void tst_CALMain::cleanup()
+{
+    delete Form1;
+    Form1 = nullptr;
+    TCalendar::setClock({});
+}
+
+void tst_CALMain::startUp()
+{
+    QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Tenro"));
+    QCOMPARE(Form1->size(), QSize(618, 450));
+    QCOMPARE(Form1->palette().color(QPalette::Window), QColor(128, 128, 0));
+    QVERIFY(Form1->autoFillBackground());
+    QCOMPARE(Form1->font().pixelSize(), 13);
+
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("2001"));
+    QCOMPARE(Form1->Edit1->font().pixelSize(), 19);
+    QVERIFY(Form1->Edit1->font().bold());
+
+    for (int i = 1; i <= 12; ++i) {
+        QCOMPARE(dateOf(i), QDate(2024, i, 15));
+        QVERIFY(!grid(i)->useCurrentDate());
+        QCOMPARE(grid(i)->startOfWeek(), 0);
+        QCOMPARE(grid(i)->font().pixelSize(), 15);
+        QVERIFY(grid(i)->font().bold());
+        QCOMPARE(label(i)->text(), QString::number(i) + QStringLiteral("月"));
+        QCOMPARE(label(i)->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(label(i)->autoFillBackground());
+    }
+}
+
+void tst_CALMain::controlsAsDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Edit1") << "Edit1" << QRect(272, 0, 65, 27);
+    QTest::newRow("Calendar1 one pixel higher") << "Calendar1" << QRect(8, 32, 145, 121);
+    QTest::newRow("Calendar2") << "Calendar2" << QRect(160, 32, 145, 120);
+    QTest::newRow("Calendar4") << "Calendar4" << QRect(464, 32, 145, 120);
+    QTest::newRow("Calendar5") << "Calendar5" << QRect(8, 176, 145, 120);
+    QTest::newRow("Calendar7") << "Calendar7" << QRect(312, 176, 145, 120);
+    QTest::newRow("Calendar9") << "Calendar9" << QRect(8, 320, 145, 120);
+    QTest::newRow("Calendar12") << "Calendar12" << QRect(464, 320, 145, 120);
+}
+
+void tst_CALMain::controlsAsDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    auto *widget = Form1->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+}
+
+void tst_CALMain::labelsFitTheirText()
+{
+    // Left edges as designed, Label9 8 pixels right of Label1 and Label5.
+    const int lefts[12] = {56, 208, 360, 512, 56, 208, 360, 512, 64, 208, 360, 512};
+    const int tops[3] = {16, 160, 304};
+    for (int i = 1; i <= 12; ++i) {
+        QLabel *l = label(i);
+        QCOMPARE(l->pos(), QPoint(lefts[i - 1], tops[(i - 1) / 4]));
+        const QFontMetrics metrics(l->font());
+        QVERIFY(l->width() >= metrics.horizontalAdvance(l->text()));
+        QVERIFY(l->height() >= metrics.height());
+        // Auto-sized: no wider than the text with a little room to spare.
+        QVERIFY(l->width() <= metrics.horizontalAdvance(l->text()) + 4);
+    }
+    QCOMPARE(label(9)->x() - label(1)->x(), 8);
+    QCOMPARE(label(9)->x() - label(5)->x(), 8);
+
+    // The white box is painted behind the text, over the olive window.
+    const QImage image = Form1->grab().toImage();
+    QCOMPARE(image.pixelColor(label(9)->geometry().topLeft()), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(label(9)->x() - 1, label(9)->y()), QColor(128, 128, 0));
+}
+
+void tst_CALMain::tabOrder()
+{
+    QStringList order;
+    QWidget *w = Form1->Edit1;
+    for (int i = 0; i < 14; ++i) {
+        order << w->objectName();
+        QTest::keyClick(w, Qt::Key_Tab);
+        w = QApplication::focusWidget();
+        QVERIFY(w);
+    }
+    QStringList expected{"Edit1"};
+    for (int i = 1; i <= 12; ++i)
+        expected << QStringLiteral("Calendar%1").arg(i);
+    expected << "Edit1";
+    QCOMPARE(order, expected);
+    // Tabbing through never moved a grid's selection.
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(2024, i, 15));
+}
+
+void tst_CALMain::yearBoxSelectsAllOnFocus()
+{
+    YearBox *edit = Form1->Edit1;
+    // Gaining the focus by Tab from the last grid selects the whole text.
+    grid(12)->setFocus();
+    edit->deselect();
+    QTest::keyClick(grid(12), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), QStringLiteral("2001"));
+
+    // So does any focus change that is not a left press...
+    grid(1)->setFocus();
+    edit->deselect();
+    edit->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(edit->selectedText(), QStringLiteral("2001"));
+
+    // ...but a left press puts the cursor where it was pressed.
+    grid(1)->setFocus();
+    edit->deselect();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(!edit->hasSelectedText());
+}
+
+void tst_CALMain::enterVariants_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void tst_CALMain::enterVariants()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    BoxWatcher boxes;
+    QSignalSpy returns(Form1->Edit1, &QLineEdit::returnPressed);
+    QTest::keyClick(Form1->Edit1, Qt::Key(key), modifiers);
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(2001, i, 15));
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
+    // The handler took the press: the box itself never saw it.
+    QCOMPARE(returns.count(), 0);
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+void tst_CALMain::yearTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year"); // where the grids end up; 2024 is where they start
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("9998 is the last year") << "9998" << 9998 << false;
+    QTest::newRow("1 is the first year") << "1" << 1 << false;
+    QTest::newRow("9999 silent") << "9999" << 2024 << false;
+    QTest::newRow("0 silent") << "0" << 2024 << false;
+    QTest::newRow("-5 silent") << "-5" << 2024 << false;
+    QTest::newRow("$FFFFFFFF is -1, silent") << "$FFFFFFFF" << 2024 << false;
+    QTest::newRow("blank before") << " 2001" << 2001 << false;
+    QTest::newRow("hex with $") << "$7D1" << 2001 << false;
+    QTest::newRow("hex with 0x") << "0x7d1" << 2001 << false;
+    QTest::newRow("hex with X") << "X7D1" << 2001 << false;
+    QTest::newRow("plus sign") << "+2001" << 2001 << false;
+    QTest::newRow("leading zero") << "02001" << 2001 << false;
+    QTest::newRow("empty") << "" << 2024 << true;
+    QTest::newRow("full-width digits") << "２００１" << 2024 << true;
+    QTest::newRow("blank after") << "2001 " << 2024 << true;
+    QTest::newRow("signed hex") << "-$7D1" << 2024 << true;
+    QTest::newRow("0x alone") << "0x" << 2024 << true;
+    QTest::newRow("beyond int") << "2147483648" << 2024 << true;
+    QTest::newRow("words") << "二千一年" << 2024 << true;
+}
+
+void tst_CALMain::yearTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    QFETCH(bool, refused);
+
+    BoxWatcher boxes;
+    enterYear(text);
+    if (refused) {
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.first(), QStringLiteral("'%1' は整数ではありません.").arg(text));
+        QCOMPARE(boxes.caption, QStringLiteral("Tst_calmain"));
+        QCOMPARE(boxes.icon, QMessageBox::Critical);
+    } else {
+        QCOMPARE(boxes.texts, QStringList());
+    }
+    QCOMPARE(Form1->Edit1->text(), text);
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(year, i, 15));
+
+    // The program goes on: the next Enter still works.
+    enterYear(QStringLiteral("2001"));
+    QCOMPARE(dateOf(12), QDate(2001, 12, 15));
+}
+
+void tst_CALMain::otherKeysEditTheBox()
+{
+    YearBox *edit = Form1->Edit1;
+    // The whole text is selected at start, so typing replaces it.
+    QTest::keyClicks(edit, QStringLiteral("1999"));
+    QCOMPARE(edit->text(), QStringLiteral("1999"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("8x"));
+    QCOMPARE(edit->text(), QStringLiteral("998x"));
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(2024, i, 15));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dateOf(3), QDate(998, 3, 15));
+}
+
+void tst_CALMain::applyYearRange_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 2024;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("9998") << 9998 << 9998;
+    QTest::newRow("9999") << 9999 << 2024;
+    QTest::newRow("most negative") << int(INT_MIN) << 2024;
+}
+
+void tst_CALMain::applyYearRange()
+{
+    QFETCH(int, year);
+    QFETCH(int, shown);
+    ApplyYear(year);
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(shown, i, 15));
+}
+
+void tst_CALMain::pickedDaySurvivesEnter()
+{
+    TCalendar *may = grid(5);
+    QTest::mouseClick(may, Qt::LeftButton, {}, centreOfDay(may, 20));
+    QCOMPARE(dateOf(5), QDate(2024, 5, 20));
+    QCOMPARE(dateOf(6), QDate(2024, 6, 15));
+    enterYear(QStringLiteral("2001"));
+    QCOMPARE(dateOf(5), QDate(2001, 5, 20));
+    QCOMPARE(may->CellText(may->col(), may->row()), QStringLiteral("20"));
+    for (int i = 1; i <= 12; ++i)
+        if (i != 5)
+            QCOMPARE(dateOf(i), QDate(2001, i, 15));
+}
+
+void tst_CALMain::daysTheTargetMonthLacks_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("pickMonth"); // a grid to pick a day in after start-up, or 0
+    QTest::addColumn<int>("pickDay");
+    QTest::addColumn<int>("year");      // entered afterwards
+    QTest::addColumn<QList<int>>("days"); // each grid's day at the end
+
+    const QList<int> clamped31{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    QTest::newRow("start on 31 January") << QDate(2024, 1, 31) << 0 << 0 << 2024 << clamped31;
+    QTest::newRow("start on 31 January, then a common year")
+        << QDate(2024, 1, 31) << 0 << 0 << 2023
+        << QList<int>{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    QTest::newRow("start on 30 March") << QDate(2023, 3, 30) << 0 << 0 << 2023
+        << QList<int>{30, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
+    QTest::newRow("29 February into 2023") << QDate(2024, 2, 29) << 0 << 0 << 2023
+        << QList<int>{29, 28, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29};
+    QTest::newRow("picked 29 February into 2023") << QDate(2024, 6, 15) << 2 << 29 << 2023
+        << QList<int>{15, 28, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15};
+    QTest::newRow("picked 31st into another year") << QDate(2024, 6, 15) << 3 << 31 << 1582
+        << QList<int>{15, 15, 31, 15, 15, 15, 15, 15, 15, 15, 15, 15};
+}
+
+void tst_CALMain::daysTheTargetMonthLacks()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, pickMonth);
+    QFETCH(int, pickDay);
+    QFETCH(int, year);
+    QFETCH(QList<int>, days);
+
+    BoxWatcher boxes;
+    startOn(today);
+    for (int i = 1; i <= 12; ++i) {
+        QCOMPARE(grid(i)->month(), i);
+        QCOMPARE(grid(i)->year(), today.year());
+        QCOMPARE(label(i)->text(), QString::number(i) + QStringLiteral("月"));
+    }
+    if (pickMonth) {
+        TCalendar *picked = grid(pickMonth);
+        QTest::mouseClick(picked, Qt::LeftButton, {}, centreOfDay(picked, pickDay));
+        QCOMPARE(picked->day(), pickDay);
+    }
+    enterYear(QString::number(year));
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(year, i, days.at(i - 1)));
+    QCOMPARE(boxes.texts, QStringList());
+}
+
+void tst_CALMain::centring_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << QPoint(199, 145);
+    QTest::newRow("400 high truncates toward zero") << QSize(1024, 400) << QPoint(199, -38);
+    QTest::newRow("exactly the window") << QSize(626, 477) << QPoint(0, 0);
+    QTest::newRow("one pixel short") << QSize(625, 476) << QPoint(0, 0);
+    QTest::newRow("small screen") << QSize(500, 300) << QPoint(-63, -88);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(647, 301);
+}
+
+void tst_CALMain::centring()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, position);
+    QCOMPARE(TForm1::centredPosition(screen), position);
+}
+
+void tst_CALMain::centredOnPrimaryScreen()
+{
+    TForm1 form;
+    QCOMPARE(form.pos(), TForm1::centredPosition(QGuiApplication::primaryScreen()->geometry().size()));
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_CALMain test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_calmain.moc"
