@@ -8,7 +8,9 @@ and is ended on leaving the `with` block, also on failure or on SIGTERM.
 import ctypes
 import os
 import signal
+import shutil
 import subprocess
+import tempfile
 import time
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -73,6 +75,8 @@ class Display:
         self.env["QT_QPA_PLATFORM"] = "xcb"
         self.env.pop("XAUTHORITY", None)
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.runtime_dir = tempfile.mkdtemp(prefix="xdg-")
+        self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
         if self.window_manager:
             self._start_window_manager()
         return self
@@ -97,4 +101,6 @@ class Display:
         for process in reversed(self.processes):
             stop(process)
         self.processes.clear()
+        if getattr(self, "runtime_dir", None):
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
         return False

@@ -1,0 +1,572 @@
+#!/usr/bin/env python3
+"""End-to-end suite: Tenro and Gulpo in a real X server, driven with real input.
+
+    python3 e2e/run_e2e.py BUILD_DIR [--wm openbox] [--only NAME]
+
+Starts its own Xvfb (a free display, torn down even on failure), optionally a
+window manager, then runs each case against a freshly started program: xdotool
+moves the pointer, presses and releases buttons and types keys; what a user
+sees is read back from the X server (window names, geometry, frame extents)
+and from screenshots compared pixel for pixel with what must be there: Gulpo's
+faces and fish converted from game/pictures, the selected cell of each grid.
+
+Nothing here waits a fixed time for something to happen: every check polls the
+screen until it holds or a deadline passes.
+"""
+
+import argparse
+import calendar
+import datetime
+import pathlib
+import re
+import subprocess
+import sys
+import time
+import traceback
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import xserver  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+PICTURES = ROOT / "game" / "pictures"
+SCREEN_W, SCREEN_H = 1024, 768
+DEADLINE_S = 10
+
+display = None  # the xserver.Display of this run
+programs = []   # processes the current case started; the runner stops them
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(*args, check_rc=True):
+    out = subprocess.run([str(a) for a in args], env=display.env, capture_output=True, text=True)
+    if check_rc and out.returncode != 0:
+        raise Failure(f"{args[0]} {' '.join(map(str, args[1:]))} failed: {out.stderr.strip()}")
+    return out.stdout
+
+
+def xdotool(*args):
+    return run("xdotool", *args)
+
+
+def poll(probe, what, timeout=DEADLINE_S, interval=0.05):
+    """Calls probe until it returns something true; that value is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+# --- What the X server says ------------------------------------------------------
+
+class Window:
+    def __init__(self, wid):
+        self.wid = wid
+
+    def name(self):
+        return xdotool("getwindowname", self.wid).strip()
+
+    def client(self):
+        """(x, y, width, height) of the client area on the screen."""
+        info = run("xwininfo", "-id", self.wid)
+        field = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def frame_extents(self):
+        """(left, right, top, bottom) of the window manager's frame; zeros without one."""
+        out = run("xprop", "-id", self.wid, "_NET_FRAME_EXTENTS", check_rc=False)
+        match = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in match.groups()) if match else (0, 0, 0, 0)
+
+    def outer(self):
+        """(x, y, width, height) of the outer frame, as the window's own Left and Top see it."""
+        x, y, w, h = self.client()
+        left, right, top, bottom = self.frame_extents()
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def to_screen(self, cx, cy):
+        x, y, _, _ = self.client()
+        return x + cx, y + cy
+
+    def exists(self):
+        return subprocess.run(["xwininfo", "-id", self.wid], env=display.env,
+                              capture_output=True).returncode == 0 and \
+            "IsViewable" in run("xwininfo", "-id", self.wid, check_rc=False)
+
+
+def windows_of(process, name=None):
+    args = ["search", "--onlyvisible", "--pid", str(process.pid)]
+    if name:
+        args += ["--name", f"^{re.escape(name)}$"]
+    out = subprocess.run(["xdotool", *args], env=display.env, capture_output=True, text=True)
+    return [Window(w) for w in out.stdout.split()]
+
+
+def wait_for_window(process, name):
+    def probe():
+        if process.poll() is not None:
+            raise Failure(f"the program ended with {process.returncode}")
+        found = windows_of(process, name)
+        # A managed window is ready once its frame extents are known.
+        if found and (not display.window_manager or any(found[0].frame_extents())):
+            return found[0]
+        return None
+    return poll(probe, f"a window named {name}", timeout=30)
+
+
+def focus(window):
+    """Gives the window the keyboard focus (with or without a window manager)."""
+    if display.window_manager:
+        xdotool("windowactivate", window.wid)
+    else:
+        xdotool("windowfocus", window.wid)
+    poll(lambda: xdotool("getwindowfocus").strip() == window.wid, "the keyboard focus")
+
+
+# --- Screenshots ----------------------------------------------------------------
+
+class Shot:
+    """The whole screen as 8-bit RGB, read in one go."""
+
+    def __init__(self):
+        data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "rgb:-"],
+                              env=display.env, capture_output=True, check=True).stdout
+        check(len(data) == SCREEN_W * SCREEN_H * 3, "a screenshot of unexpected size")
+        self.data = data
+
+    def pixel(self, x, y):
+        i = (y * SCREEN_W + x) * 3
+        return self.data[i:i + 3]
+
+    def region(self, x, y, w, h):
+        rows = []
+        for row in range(y, y + h):
+            i = (row * SCREEN_W + x) * 3
+            rows.append(self.data[i:i + w * 3])
+        return b"".join(rows)
+
+    def save(self, path):
+        subprocess.run(["convert", "-size", f"{SCREEN_W}x{SCREEN_H}", "-depth", "8", "rgb:-",
+                        str(path)], input=self.data, check=True)
+
+
+class Picture:
+    """A picture from game/pictures as RGB pixels, with the mask of an icon."""
+
+    def __init__(self, path, width, height):
+        self.name = path.stem
+        self.width, self.height = width, height
+        rgba = subprocess.run(["convert", str(path), "-depth", "8", "rgba:-"],
+                              capture_output=True, check=True).stdout
+        check(len(rgba) == width * height * 4, f"{path.name} is not {width}x{height}")
+        self.rgb = bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
+        self.opaque = [rgba[i + 3] == 255 for i in range(0, len(rgba), 4)]
+
+    def on_white(self):
+        """The picture as drawn on the white window: transparent pixels show white."""
+        out = bytearray(self.rgb)
+        for i, solid in enumerate(self.opaque):
+            if not solid:
+                out[i * 3:i * 3 + 3] = b"\xff\xff\xff"
+        return bytes(out)
+
+    def matches(self, shot, x, y, skip=None):
+        """Every opaque pixel of the picture is on the screen at x, y. Pixels that lie
+        in the screen rectangle `skip` (something drawn above the picture) are not looked at."""
+        region = shot.region(x, y, self.width, self.height)
+        for i, solid in enumerate(self.opaque):
+            if not solid:
+                continue
+            px, py = x + i % self.width, y + i // self.width
+            if skip and skip[0] <= px < skip[0] + skip[2] and skip[1] <= py < skip[1] + skip[3]:
+                continue
+            if region[i * 3:i * 3 + 3] != self.rgb[i * 3:i * 3 + 3]:
+                return False
+        return True
+
+
+FACES = {}
+FISH = {}
+
+
+def load_pictures():
+    for face in ("Sleep", "Happy", "Weep", "Angry", "Gaoh", "Kutta"):
+        FACES[face] = Picture(PICTURES / f"{face}.bmp", 97, 113)
+    for side in "LR":
+        for kind in range(1, 6):
+            FISH[f"{side}{kind}"] = Picture(PICTURES / f"Fish{side}{kind}.ico", 32, 32)
+
+
+# --- Gulpo ---------------------------------------------------------------------
+
+GULPO = (399, 148, 106, 117)     # imgGulpo in the client area
+FISH_START = (240, 120)
+BTN_END = (400, 312, 105, 33)
+
+
+class Gulpo:
+    def __init__(self, build):
+        self.started_at = time.monotonic()
+        self.process = xserver.spawn([str(build / "game" / "gulpo")], env=display.env)
+        programs.append(self.process)
+        self.window = wait_for_window(self.process, "Gulpo")
+        self.origin = self.window.client()[:2]
+
+    def screen(self, cx, cy):
+        return self.origin[0] + cx, self.origin[1] + cy
+
+    def face(self, shot, skip=None):
+        """The name of the face Gulpo shows, with white around it, or None."""
+        x, y = self.screen(*GULPO[:2])
+        white = b"\xff\xff\xff"
+        # The 9-pixel strip at the right and the 4-pixel one at the bottom show the window.
+        for px in range(x + 97, x + GULPO[2]):
+            for py in range(y, y + GULPO[3]):
+                if not _skipped(px, py, skip) and shot.pixel(px, py) != white:
+                    return None
+        for px in range(x, x + 97):
+            for py in range(y + 113, y + GULPO[3]):
+                if not _skipped(px, py, skip) and shot.pixel(px, py) != white:
+                    return None
+        for name, picture in FACES.items():
+            if picture.matches(shot, x, y, skip):
+                return name
+        return None
+
+    def fish_at(self, shot, cx, cy):
+        """Which fish picture stands at client (cx, cy), or None."""
+        x, y = self.screen(cx, cy)
+        for name, picture in FISH.items():
+            if picture.matches(shot, x, y):
+                return name
+        return None
+
+    def find_swimming_fish(self, shot):
+        """The fish's client left on its line at top 120, or None."""
+        for left in range(100, 400):
+            if self.fish_at(shot, left, FISH_START[1]):
+                return left
+        return None
+
+    def wait_face(self, names, what, skip=None, timeout=DEADLINE_S):
+        return poll(lambda: (lambda f: f if f in names else None)(self.face(Shot(), skip)),
+                    what, timeout)
+
+
+def _skipped(px, py, rect):
+    return rect is not None and rect[0] <= px < rect[0] + rect[2] and rect[1] <= py < rect[1] + rect[3]
+
+
+def frame_offset(window):
+    """How far the placement rule's origin (the outer frame) lies left of and above the client."""
+    left, _, top, _ = window.frame_extents()
+    return left, top
+
+
+def grab_fish(game):
+    """Presses the left button on the swimming fish; returns the screen point held."""
+    left = poll(lambda: game.find_swimming_fish(Shot()), "the swimming fish")
+    # The middle of the fish is still on it after one more swim tick either way.
+    x, y = game.screen(left + 16, FISH_START[1] + 16)
+    xdotool("mousemove", x, y)
+    xdotool("mousedown", 1)
+    return x, y
+
+
+def drag_to(start, target, steps=8):
+    """Moves the held pointer from start to target in small steps, as a hand does."""
+    chain = []
+    for i in range(1, steps + 1):
+        chain += ["mousemove", start[0] + (target[0] - start[0]) * i // steps,
+                  start[1] + (target[1] - start[1]) * i // steps, "sleep", "0.02"]
+    xdotool(*chain)
+
+
+def expected_fish_rect(game, cursor):
+    """Where the placement rule puts the 32 x 32 fish for a cursor at `cursor` (screen)."""
+    f_left, f_top = frame_offset(game.window)
+    x = cursor[0] + f_left - 32 - 5
+    y = cursor[1] + f_top - 32 - 5
+    return (x, y, 32, 32)
+
+
+def test_gulpo_starts_asleep_with_fish_at_start(build):
+    game = Gulpo(build)
+    shot = poll(lambda: (lambda s: s if game.face(s) else None)(Shot()), "Gulpo's first face")
+    taken = time.monotonic() - game.started_at
+    check(game.window.name() == "Gulpo", f"title {game.window.name()!r}")
+    face = game.face(shot)
+    check(face == "Sleep", f"Gulpo shows {face}, not the asleep face")
+    # The first swim tick comes a second after the window is created; a shot taken
+    # later than that after the program's start may see it.
+    starts = [FISH_START[0]] if taken < 0.9 else [FISH_START[0], FISH_START[0] - 10]
+    fish = [(left, game.fish_at(shot, left, FISH_START[1])) for left in starts]
+    fish = [(left, name) for left, name in fish if name]
+    check(fish, f"no fish at {starts} / {FISH_START[1]}")
+    check(fish[0][1].startswith("L"), f"the fish faces right ({fish[0][1]})")
+
+
+def test_gulpo_drag_onto_gulpo_eats(build):
+    game = Gulpo(build)
+    start = grab_fish(game)
+    gx, gy = game.screen(GULPO[0] + 60, GULPO[1] + 70)
+    drag_to(start, (gx, gy))
+    fish_rect = expected_fish_rect(game, (gx, gy))
+
+    # The open mouth, with the fish beside the cursor. Gulpo's own idle tick may show
+    # another face for a moment; a small move over Gulpo shows the open mouth again.
+    def open_mouth():
+        xdotool("mousemove", gx + 1, gy, "mousemove", gx, gy)
+        shot = Shot()
+        return shot if game.face(shot, skip=fish_rect) == "Gaoh" else None
+    shot = poll(open_mouth, "the open mouth while the fish is over Gulpo", interval=0.2)
+    on_fish = [name for name, p in FISH.items() if p.matches(shot, fish_rect[0], fish_rect[1])]
+    check(on_fish, f"no fish beside the cursor at {fish_rect[:2]}")
+
+    xdotool("mouseup", 1)
+    game.wait_face({"Happy"}, "the happy face right after the drop", timeout=3)
+    shot = Shot()
+    check(not any(p.matches(shot, fish_rect[0], fish_rect[1]) for p in FISH.values()),
+          "the fish is still shown after the drop")
+    game.wait_face({"Kutta"}, "the having-eaten face", timeout=5)
+    game.wait_face({"Sleep"}, "the asleep face after the meal", timeout=5)
+    kind = poll(lambda: game.fish_at(Shot(), *FISH_START), "the new fish at 240, 120", timeout=2)
+    check(kind is not None, "no fish after the meal")
+
+
+def test_gulpo_drop_on_background_reacts(build):
+    game = Gulpo(build)
+    # A drag that never comes near Gulpo: the happy face, the fish left where dropped.
+    start = grab_fish(game)
+    target = game.screen(180, 230)
+    drag_to(start, target)
+    xdotool("mouseup", 1)
+    fish_rect = expected_fish_rect(game, target)
+    game.wait_face({"Happy"}, "the happy face after a drop away from Gulpo", timeout=3)
+    check(any(p.matches(Shot(), fish_rect[0], fish_rect[1]) for p in FISH.values()),
+          f"the fish is not where it was dropped ({fish_rect[:2]})")
+
+    # One that passes over Gulpo first: angry or tearful.
+    xdotool("mousemove", target[0] + 100, target[1] + 100)
+    fx, fy = fish_rect[0] - game.origin[0], fish_rect[1] - game.origin[1]
+    left = poll(lambda: next((x for x in range(fx - 70, fx + 71)
+                              if game.fish_at(Shot(), x, fy)), None), "the fish swimming on")
+    held = game.screen(left + 16, fy + 16)
+    xdotool("mousemove", *held)
+    xdotool("mousedown", 1)
+    over = game.screen(GULPO[0] + 60, GULPO[1] + 70)
+    drag_to(held, over)
+    game.wait_face({"Gaoh"}, "the open mouth", skip=expected_fish_rect(game, over), timeout=3)
+    away = game.screen(150, 330)
+    drag_to(over, away)
+    xdotool("mouseup", 1)
+    game.wait_face({"Angry", "Weep"}, "the angry or the tearful face", timeout=3)
+
+
+def test_gulpo_end_button_ends_with_status_0(build):
+    game = Gulpo(build)
+    x, y = game.screen(BTN_END[0] + BTN_END[2] // 2, BTN_END[1] + BTN_END[3] // 2)
+    xdotool("mousemove", x, y, "click", 1)
+    try:
+        status = game.process.wait(DEADLINE_S)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still runs after the end button")
+    check(status == 0, f"the program ended with status {status}")
+
+
+# --- Tenro ---------------------------------------------------------------------
+
+GRID_LEFTS = (8, 160, 312, 464)
+GRID_TOPS = (32, 176, 320)
+BORDER = 2           # the grid's sunken edge
+CELL_W, CELL_H = 19, 15
+LINE = 1
+GRIDS_AREA = (0, 32, 626, 440)  # client rectangle holding the labels and the twelve grids
+
+
+class Tenro:
+    def __init__(self, build):
+        self.process = xserver.spawn([str(build / "calendar" / "tenro")], env=display.env)
+        programs.append(self.process)
+        self.window = wait_for_window(self.process, "Tenro")
+        self.origin = self.window.client()[:2]
+
+    def screen(self, cx, cy):
+        return self.origin[0] + cx, self.origin[1] + cy
+
+    def selected_cells(self, shot):
+        """For each month, the (column, row) of the cell painted in a colour of its own."""
+        cells = []
+        for month in range(1, 13):
+            gx = GRID_LEFTS[(month - 1) % 4] + BORDER
+            gy = GRID_TOPS[(month - 1) // 4] + BORDER
+            backgrounds = {}
+            for r in range(1, 7):
+                for c in range(7):
+                    x, y = self.screen(gx + c * (CELL_W + LINE), gy + r * (CELL_H + LINE))
+                    pixels = shot.region(x, y, CELL_W, CELL_H)
+                    counts = {}
+                    for i in range(0, len(pixels), 3):
+                        counts[pixels[i:i + 3]] = counts.get(pixels[i:i + 3], 0) + 1
+                    backgrounds[(c, r)] = max(counts, key=counts.get)
+            usual = max(set(backgrounds.values()), key=list(backgrounds.values()).count)
+            odd = [cell for cell, colour in backgrounds.items() if colour != usual]
+            cells.append(odd[0] if len(odd) == 1 else None)
+        return cells
+
+    def grids(self, shot):
+        return shot.region(*self.screen(*GRIDS_AREA[:2]), *GRIDS_AREA[2:])
+
+    def enter_year(self, text):
+        focus(self.window)
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        if text:
+            xdotool("type", "--delay", "20", text)
+        else:
+            xdotool("key", "BackSpace")
+        xdotool("key", "Return")
+
+
+def expected_cell(year, month, day):
+    """Where a grid with StartOfWeek 0 puts the day: (column, row)."""
+    w = (datetime.date(year, month, 1).isoweekday() % 7) + 1  # 1 = Sunday
+    a = (w - 1) % 7
+    offset = -5 if a == 0 else 2 - a
+    return (day - offset) % 7, (day - offset) // 7 + 1
+
+
+def expected_cells(year, day):
+    return [expected_cell(year, m, day) if day <= calendar.monthrange(year, m)[1] else None
+            for m in range(1, 13)]
+
+
+def same_cells(seen, expected):
+    return all(e is None or s == e for s, e in zip(seen, expected))
+
+
+def test_tenro_starts_centred_with_title(build):
+    app = Tenro(build)
+    check(app.window.name() == "Tenro", f"title {app.window.name()!r}")
+    x, y, w, h = app.window.outer()
+    check((w, h) == (626, 477), f"outer size {w}x{h}, not 626x477")
+    check((x, y) == ((SCREEN_W - 626) // 2, (SCREEN_H - 477) // 2),
+          f"outer frame at {x},{y}, not centred at 199,145")
+    today = datetime.date.today()
+    poll(lambda: same_cells(app.selected_cells(Shot()), expected_cells(today.year, today.day)),
+         f"the grids on {today.year} with day {today.day} selected")
+
+
+def test_tenro_year_and_enter_moves_grids(build):
+    app = Tenro(build)
+    day = datetime.date.today().day
+    seen = {}
+    # 2001 and 2007 share every month's layout, 2002 does not.
+    for year in ("2001", "2002", "2007", "$7D1"):
+        value = int(year.replace("$", "0x"), 0)
+        app.enter_year(year)
+        shot = poll(lambda: (lambda s: s if same_cells(app.selected_cells(s),
+                                                       expected_cells(value, day)) else None)(Shot()),
+                    f"the grids on {year}")
+        seen[year] = app.grids(shot)
+    check(seen["2001"] == seen["2007"], "2001 and 2007 look different")
+    check(seen["2001"] != seen["2002"], "2001 and 2002 look the same")
+    check(seen["2001"] == seen["$7D1"], "$7D1 does not show 2001")
+    # Out of range: nothing changes and nothing is shown.
+    for text in ("9999", "0", "-5"):
+        app.enter_year(text)
+        time.sleep(0.3)
+        check(len(windows_of(app.process)) == 1, f"{text} opened a window")
+        check(app.grids(Shot()) == seen["2001"], f"{text} changed the grids")
+    app.enter_year("9998")
+    poll(lambda: same_cells(app.selected_cells(Shot()), expected_cells(9998, day)),
+         "the grids on 9998")
+
+
+def test_tenro_invalid_text_shows_error_box(build):
+    app = Tenro(build)
+    app.enter_year("2001")
+    day = datetime.date.today().day
+    shot = poll(lambda: (lambda s: s if same_cells(app.selected_cells(s),
+                                                   expected_cells(2001, day)) else None)(Shot()),
+                "the grids on 2001")
+    before = app.grids(shot)
+    app.enter_year("20x1")
+    box = poll(lambda: next((w for w in windows_of(app.process)
+                             if w.wid != app.window.wid), None), "the error box")
+    check(box.name() == "Tenro", f"the error box is captioned {box.name()!r}")
+    focus(box)
+    xdotool("key", "Return")
+    poll(lambda: not any(w.wid == box.wid for w in windows_of(app.process)),
+         "the error box to close")
+    check(app.process.poll() is None, "the program ended")
+    check(app.grids(Shot()) == before, "the grids changed")
+
+
+CASES = [
+    test_tenro_starts_centred_with_title,
+    test_tenro_year_and_enter_moves_grids,
+    test_tenro_invalid_text_shows_error_box,
+    test_gulpo_starts_asleep_with_fish_at_start,
+    test_gulpo_drag_onto_gulpo_eats,
+    test_gulpo_drop_on_background_reacts,
+    test_gulpo_end_button_ends_with_status_0,
+]
+
+
+def main():
+    global display
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--wm", default=None, help="window manager to run, e.g. openbox")
+    parser.add_argument("--only", default=None, help="run the cases whose name holds this")
+    parser.add_argument("--shots", default=None, help="folder for a screenshot of each failure")
+    args = parser.parse_args()
+    build = pathlib.Path(args.build).resolve()
+    load_pictures()
+    passed = failed = 0
+    with xserver.Display(window_manager=args.wm) as d:
+        display = d
+        print(f"Xvfb {d.name}, window manager: {args.wm or 'none'}", flush=True)
+        for case in CASES:
+            if args.only and args.only not in case.__name__:
+                continue
+            program = "tenro" if "tenro" in case.__name__ else "gulpo"
+            exe = build / ("calendar" if program == "tenro" else "game") / program
+            if not exe.exists():
+                print(f"SKIP {case.__name__}: {exe} is not built", flush=True)
+                continue
+            started = time.monotonic()
+            try:
+                case(build)
+                passed += 1
+                print(f"PASS {case.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Exception as e:  # noqa: BLE001 - every failure is reported, then the next case runs
+                failed += 1
+                print(f"FAIL {case.__name__}: {e}", flush=True)
+                if not isinstance(e, Failure):
+                    traceback.print_exc()
+                if args.shots:
+                    pathlib.Path(args.shots).mkdir(parents=True, exist_ok=True)
+                    Shot().save(pathlib.Path(args.shots) / f"{case.__name__}.png")
+            finally:
+                subprocess.run(["xdotool", "mouseup", "1"], env=d.env, capture_output=True)
+                while programs:
+                    xserver.stop(programs.pop())
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
