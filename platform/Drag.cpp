@@ -1,0 +1,261 @@
+#include "Drag.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <exception>
+
+namespace platform {
+
+namespace {
+
+// The handlers of one control live in a small child of it, so that they go
+// when the control goes.
+class DragHooks : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    DragOverHandler dragOver;
+    EndDragHandler endDrag;
+};
+
+DragHooks *hooksOf(const QWidget *control)
+{
+    return control ? control->findChild<DragHooks *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+DragHooks *ensureHooks(QWidget *control)
+{
+    DragHooks *hooks = hooksOf(control);
+    return hooks ? hooks : new DragHooks(control);
+}
+
+// The topmost visible, enabled control under pos (in parent's coordinates),
+// or parent itself where none lies there. Qt keeps siblings in stacking
+// order, the last one on top.
+QWidget *controlAt(QWidget *parent, QPoint pos)
+{
+    const QObjectList &children = parent->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto *child = qobject_cast<QWidget *>(*it);
+        if (!child || child->isWindow() || !child->isVisible() || !child->isEnabled()
+            || !child->geometry().contains(pos))
+            continue;
+        return controlAt(child, pos - child->pos());
+    }
+    return parent;
+}
+
+Drag *s_current = nullptr;
+
+} // namespace
+
+void setDragOverHandler(QWidget *control, DragOverHandler handler)
+{
+    ensureHooks(control)->dragOver = std::move(handler);
+}
+
+void setEndDragHandler(QWidget *control, EndDragHandler handler)
+{
+    ensureHooks(control)->endDrag = std::move(handler);
+}
+
+void Drag::begin(QWidget *control, QPoint start)
+{
+    if (s_current)
+        s_current->cancel();
+    s_current = new Drag(control, start);
+}
+
+Drag *Drag::current()
+{
+    return s_current;
+}
+
+Drag::Drag(QWidget *control, QPoint start)
+    : m_control(control), m_window(control->window()), m_start(start), m_last(start)
+{
+    m_savedCursor = QGuiApplication::overrideCursor() ? *QGuiApplication::overrideCursor()
+                                                      : control->cursor();
+    // Every mouse message and Escape come to the dragged control from now on.
+    control->grabMouse();
+    control->grabKeyboard();
+    // Moves with no button held (after a middle release) reach only a control that tracks.
+    m_wasTracking = control->hasMouseTracking();
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+    m_window->installEventFilter(this);
+    connect(control, &QObject::destroyed, this, [this] { tearDown(); });
+}
+
+bool Drag::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_finished)
+        return false;
+    const bool onControl = watched == m_control;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (!onControl)
+            break;
+        moveTo(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!onControl)
+            break;
+        switch (static_cast<QMouseEvent *>(event)->button()) {
+        case Qt::LeftButton:
+        case Qt::RightButton:
+            finish(true);
+            break;
+        default: // the middle button and the rest leave the drag going
+            break;
+        }
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A press while dragging starts nothing new; its release may drop.
+        return onControl;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            break;
+        cancel();
+        return true;
+    case QEvent::EnabledChange:
+        if (onControl && !m_control->isEnabled())
+            cancel();
+        break;
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::WindowBlocked:    // a modal box took the input
+    case QEvent::WindowDeactivate: // another window took it
+        // The mouse capture is gone with any of these.
+        cancel();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void Drag::moveTo(QPoint global)
+{
+    m_last = global;
+    if (!m_active) {
+        const QPoint d = global - m_start;
+        if (qAbs(d.x()) < Threshold && qAbs(d.y()) < Threshold)
+            return;
+        m_active = true;
+    }
+
+    QWidget *target = targetAt(global);
+    if (target != m_target) {
+        if (m_target)
+            dragOver(m_target, DragState::Leave);
+        if (m_finished)
+            return;
+        m_target = target;
+        if (target)
+            dragOver(target, DragState::Enter);
+        if (m_finished)
+            return;
+    }
+    const bool accepted = m_target && dragOver(m_target, DragState::Move);
+    if (m_finished)
+        return;
+    showCursor(accepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+}
+
+void Drag::finish(bool drop)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+
+    const QPointer<QWidget> control = m_control;
+    const QPointer<QWidget> target = m_target;
+    const QPoint last = m_last;
+    bool accepted = false;
+    std::exception_ptr failure;
+    if (m_active && target) {
+        // The target hears that the drag leaves it, whether dropped or cancelled.
+        try {
+            accepted = dragOver(target, DragState::Leave);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    accepted = accepted && drop && !failure;
+    tearDown();
+
+    // The end of the drag is heard even when a drag-over handler failed, so
+    // that the dragged control never stays stuck in a drag.
+    if (const DragHooks *hooks = hooksOf(control); hooks && hooks->endDrag) {
+        QWidget *const dropTarget = accepted ? target.data() : nullptr;
+        hooks->endDrag(control, dropTarget, dropTarget ? dropTarget->mapFromGlobal(last) : last);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Drag::tearDown()
+{
+    m_finished = true;
+    if (s_current == this)
+        s_current = nullptr;
+    if (m_control) {
+        m_control->removeEventFilter(this);
+        m_control->setMouseTracking(m_wasTracking);
+        if (QWidget::mouseGrabber() == m_control)
+            m_control->releaseMouse();
+        if (QWidget::keyboardGrabber() == m_control)
+            m_control->releaseKeyboard();
+    }
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (m_cursorShown)
+        QGuiApplication::restoreOverrideCursor();
+    m_cursorShown = false;
+    deleteLater();
+}
+
+QWidget *Drag::targetAt(QPoint global) const
+{
+    if (!m_window || !m_window->isVisible())
+        return nullptr;
+    const QWindow *top = QGuiApplication::topLevelAt(global);
+    if (top && top == m_window->windowHandle())
+        return controlAt(m_window, m_window->mapFromGlobal(global));
+    // The window system reports no window of ours on the frame that a window
+    // manager draws around the client area; that frame still belongs to us.
+    if (!top && m_window->frameGeometry().contains(global) && !m_window->geometry().contains(global))
+        return m_window;
+    return nullptr;
+}
+
+bool Drag::dragOver(QWidget *target, DragState state)
+{
+    const DragHooks *hooks = hooksOf(target);
+    if (!hooks || !hooks->dragOver)
+        return false;
+    bool accept = true;
+    hooks->dragOver(target, m_control, target->mapFromGlobal(m_last), state, accept);
+    return accept;
+}
+
+void Drag::showCursor(Qt::CursorShape shape)
+{
+    if (m_cursorShown) {
+        if (QGuiApplication::overrideCursor()->shape() != shape)
+            QGuiApplication::changeOverrideCursor(QCursor(shape));
+        return;
+    }
+    QGuiApplication::setOverrideCursor(QCursor(shape));
+    m_cursorShown = true;
+}
+
+} // namespace platform
+
+#include "Drag.moc"

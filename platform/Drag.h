@@ -1,0 +1,90 @@
+// Dragging a control across its window with the mouse, the way our games
+// expect: a press asks for a drag, which stays pending until the cursor has
+// moved the threshold away from the press; from then on every move looks for
+// the target under the cursor and asks it through its drag-over handler
+// whether it takes the dragged control. Left or right release drops, Escape or
+// a lost mouse capture cancels, and the dragged control's end-of-drag handler
+// hears how it went. The drag lives on plain mouse events and the mouse
+// capture, so the event loop and its timers run on, the dragged control can
+// follow the cursor, and tests can drive it with synthetic events.
+#pragma once
+
+#include <QCursor>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+enum class DragState { Enter, Leave, Move };
+
+// Called on the target under the cursor: sender is the target, source the
+// dragged control, pos the cursor in the target's client coordinates. accept
+// comes in true; whatever it holds afterwards is the answer.
+using DragOverHandler =
+    std::function<void(QWidget *sender, QWidget *source, QPoint pos, DragState state, bool &accept)>;
+
+// Called on the dragged control when its drag ends: target is the control that
+// took the drop, or nullptr when nothing did; pos is the cursor in the
+// target's client coordinates, or on the screen when there is no target.
+using EndDragHandler = std::function<void(QWidget *sender, QWidget *target, QPoint pos)>;
+
+// A control without a drag-over handler refuses every drag without being asked.
+void setDragOverHandler(QWidget *control, DragOverHandler handler);
+void setEndDragHandler(QWidget *control, EndDragHandler handler);
+
+class Drag : public QObject
+{
+    Q_OBJECT
+public:
+    // How far, along either axis, the cursor must move from the press before
+    // a drag becomes active.
+    static constexpr int Threshold = 5;
+
+    // Starts a drag of control that is not immediate. start is the cursor's
+    // screen position at the press: take it from the pressing mouse event.
+    // A drag already under way is cancelled first.
+    static void begin(QWidget *control, QPoint start);
+
+    // The drag under way, or nullptr.
+    static Drag *current();
+
+    QWidget *control() const { return m_control; }
+    QPoint startPoint() const { return m_start; }
+    bool isActive() const { return m_active; }
+    QWidget *target() const { return m_target; }
+    QPoint lastPosition() const { return m_last; }
+    QCursor savedCursor() const { return m_savedCursor; }
+
+    // Ends the drag as Escape does.
+    void cancel() { finish(false); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Drag(QWidget *control, QPoint start);
+
+    void moveTo(QPoint global);
+    void finish(bool drop);
+    void tearDown();
+    QWidget *targetAt(QPoint global) const;
+    bool dragOver(QWidget *target, DragState state);
+    void showCursor(Qt::CursorShape shape);
+
+    QPointer<QWidget> m_control;
+    QPointer<QWidget> m_window;
+    QPoint m_start;
+    bool m_active = false;
+    QPointer<QWidget> m_target;
+    QPoint m_last;
+    QCursor m_savedCursor;
+    bool m_cursorShown = false;
+    bool m_wasTracking = false;
+    bool m_finished = false;
+};
+
+} // namespace platform

@@ -1,0 +1,468 @@
+#include "Drag.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+using platform::Drag;
+using platform::DragState;
+
+namespace {
+
+// A control that asks for a drag of itself at every press, like the game's fish.
+class Source : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        Drag::begin(this, event->globalPosition().toPoint());
+    }
+};
+
+QString stateName(DragState state)
+{
+    switch (state) {
+    case DragState::Enter: return QStringLiteral("enter");
+    case DragState::Leave: return QStringLiteral("leave");
+    case DragState::Move: return QStringLiteral("move");
+    }
+    return {};
+}
+
+// A window with a dragged control and targets that overlap:
+//   source     10,10 32x32        dragged; no drag-over handler
+//   accepting  100,50 80x80       accepts
+//   refusing   150,100 60x60      above accepting's lower right corner; no handler
+//   disabled   100,50 20x20       above accepting's upper left corner, disabled
+//   hidden     160,60 20x20       above accepting, hidden
+//   grumpy     220,10 40x40       its handler refuses
+// The window itself accepts where no control lies.
+class Fixture : public QWidget
+{
+public:
+    Fixture()
+    {
+        setObjectName(QStringLiteral("window"));
+        setGeometry(100, 100, 300, 200);
+        source = new Source(this);
+        source->setObjectName(QStringLiteral("source"));
+        source->setGeometry(10, 10, 32, 32);
+        accepting = control("accepting", {100, 50, 80, 80});
+        auto *refusing = control("refusing", {150, 100, 60, 60});
+        Q_UNUSED(refusing);
+        control("disabled", {100, 50, 20, 20})->setEnabled(false);
+        control("hidden", {160, 60, 20, 20})->hide();
+        grumpy = control("grumpy", {220, 10, 40, 40});
+
+        const auto logger = [this](QWidget *sender, QWidget *source, QPoint pos, DragState state,
+                                   bool &accept) {
+            log << stateName(state) + u' ' + sender->objectName();
+            incoming << accept;
+            lastSource = source;
+            lastPos = pos;
+            if (sender == grumpy)
+                accept = false;
+        };
+        platform::setDragOverHandler(this, logger);
+        platform::setDragOverHandler(accepting, logger);
+        platform::setDragOverHandler(grumpy, logger);
+        platform::setEndDragHandler(source, [this](QWidget *sender, QWidget *target, QPoint pos) {
+            log << QStringLiteral("end ") + (target ? target->objectName() : QStringLiteral("none"));
+            endSender = sender;
+            endPos = pos;
+        });
+    }
+
+    QWidget *control(const char *name, QRect rect)
+    {
+        auto *w = new QWidget(this);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(rect);
+        return w;
+    }
+
+    Source *source;
+    QWidget *accepting;
+    QWidget *grumpy;
+    QStringList log;
+    QList<bool> incoming;
+    QWidget *lastSource = nullptr;
+    QPoint lastPos;
+    QWidget *endSender = nullptr;
+    QPoint endPos;
+};
+
+// The offscreen platform grabs nothing at the window system; the capture that
+// counts here is Qt's own, so its warnings about that are only noise.
+QtMessageHandler previousHandler = nullptr;
+void quietGrabWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support grabbing")))
+        return;
+    previousHandler(type, context, message);
+}
+
+const QPoint PressPoint(40, 40); // the source's lower right corner
+const QPoint Background(60, 150);
+const QPoint OnAccepting(140, 80);
+const QPoint Outside(350, 80);
+
+} // namespace
+
+class tst_Drag : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(quietGrabWarnings); }
+    void init();
+    void cleanup();
+
+    void pressLeavesDragPending();
+    void threshold_data();
+    void threshold();
+    void targetFinding_data();
+    void targetFinding();
+    void callSequence();
+    void acceptFlagComesInTrue();
+    void dropsAt_data();
+    void dropsAt();
+    void endings_data();
+    void endings();
+    void middleButtonReleaseDoesNothing();
+    void cursorRestoredAfterDrag();
+    void timersTickDuringDrag();
+    void destroyedControlEndsDrag();
+
+private:
+    // Mouse input goes through the window system, so the capture decides who gets it.
+    QWindow *window() const { return fx->windowHandle(); }
+    void press(Qt::MouseButton button = Qt::LeftButton, QPoint at = PressPoint)
+    {
+        QTest::mousePress(window(), button, {}, at);
+    }
+    void moveTo(QPoint at)
+    {
+        if (!fx->rect().contains(at))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+        QTest::mouseMove(window(), at);
+    }
+    void release(Qt::MouseButton button, QPoint at)
+    {
+        if (!fx->rect().contains(at))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+        QTest::mouseRelease(window(), button, {}, at);
+    }
+    QString targetName() const
+    {
+        QWidget *target = Drag::current()->target();
+        return target ? target->objectName() : QString();
+    }
+    static int cursorShape()
+    {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor ? cursor->shape() : -1;
+    }
+
+    std::unique_ptr<Fixture> fx;
+};
+
+void tst_Drag::init()
+{
+    fx = std::make_unique<Fixture>();
+    fx->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fx.get()));
+}
+
+void tst_Drag::cleanup()
+{
+    if (Drag::current())
+        Drag::current()->cancel();
+    fx.reset();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void tst_Drag::pressLeavesDragPending()
+{
+    press();
+    Drag *drag = Drag::current();
+    QVERIFY(drag);
+    QCOMPARE(drag->control(), fx->source);
+    QCOMPARE(drag->startPoint(), fx->mapToGlobal(PressPoint));
+    QVERIFY(!drag->isActive());
+    QCOMPARE(drag->target(), nullptr);
+    QCOMPARE(QWidget::mouseGrabber(), fx->source);
+    QCOMPARE(QWidget::keyboardGrabber(), fx->source);
+    QCOMPARE(cursorShape(), -1);
+    QVERIFY(fx->log.isEmpty());
+}
+
+void tst_Drag::threshold_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("cursor");
+
+    const QStringList none;
+    const QStringList window{"enter window", "move window"};
+    QTest::newRow("4 right 4 down") << QPoint(4, 4) << false << none << -1;
+    QTest::newRow("4 left 4 up") << QPoint(-4, -4) << false << none << -1;
+    QTest::newRow("4 right 4 up") << QPoint(4, -4) << false << none << -1;
+    QTest::newRow("5 right") << QPoint(5, 0) << true << window << int(Qt::DragMoveCursor);
+    QTest::newRow("5 down") << QPoint(0, 5) << true << window << int(Qt::DragMoveCursor);
+    QTest::newRow("5 right 4 down") << QPoint(5, 4) << true << window << int(Qt::DragMoveCursor);
+    // Still over the dragged control, which refuses without being asked.
+    QTest::newRow("5 left") << QPoint(-5, 0) << true << none << int(Qt::ForbiddenCursor);
+    QTest::newRow("5 up") << QPoint(0, -5) << true << none << int(Qt::ForbiddenCursor);
+}
+
+void tst_Drag::threshold()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(bool, active);
+    QFETCH(QStringList, log);
+    QFETCH(int, cursor);
+
+    press();
+    moveTo(PressPoint + offset);
+    QCOMPARE(Drag::current()->isActive(), active);
+    QCOMPARE(Drag::current()->lastPosition(), fx->mapToGlobal(PressPoint + offset));
+    QCOMPARE(fx->log, log);
+    QCOMPARE(cursorShape(), cursor);
+}
+
+void tst_Drag::targetFinding_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("cursor");
+
+    const int drag = Qt::DragMoveCursor;
+    const int forbidden = Qt::ForbiddenCursor;
+    QTest::newRow("background") << Background << "window" << drag;
+    QTest::newRow("window's edge") << QPoint(0, 199) << "window" << drag;
+    QTest::newRow("accepting control") << OnAccepting << "accepting" << drag;
+    QTest::newRow("refusing control above it") << QPoint(160, 110) << "refusing" << forbidden;
+    QTest::newRow("disabled control above it") << QPoint(105, 55) << "accepting" << drag;
+    QTest::newRow("hidden control above it") << QPoint(165, 65) << "accepting" << drag;
+    QTest::newRow("control whose handler refuses") << QPoint(230, 20) << "grumpy" << forbidden;
+    QTest::newRow("the dragged control") << QPoint(20, 20) << "source" << forbidden;
+    QTest::newRow("outside, right") << Outside << QString() << forbidden;
+    QTest::newRow("outside, below") << QPoint(50, 260) << QString() << forbidden;
+}
+
+void tst_Drag::targetFinding()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, target);
+    QFETCH(int, cursor);
+
+    press();
+    moveTo(Background);
+    moveTo(at);
+    QCOMPARE(targetName(), target);
+    QCOMPARE(cursorShape(), cursor);
+}
+
+void tst_Drag::callSequence()
+{
+    press();
+    moveTo(Background);
+    moveTo(Background + QPoint(10, 0));
+    moveTo(OnAccepting);
+    moveTo(OnAccepting + QPoint(1, 1));
+    moveTo(QPoint(160, 110)); // refusing: no calls to it
+    moveTo(Outside);
+    moveTo(QPoint(230, 20)); // grumpy
+    moveTo(Background);
+    release(Qt::LeftButton, Background);
+    const QStringList expected{
+        "enter window", "move window", "move window", "leave window",
+        "enter accepting", "move accepting", "move accepting", "leave accepting",
+        "enter grumpy", "move grumpy", "leave grumpy",
+        "enter window", "move window", "leave window", "end window"};
+    QCOMPARE(fx->log, expected);
+    QCOMPARE(Drag::current(), nullptr);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+}
+
+void tst_Drag::acceptFlagComesInTrue()
+{
+    press();
+    moveTo(QPoint(230, 20));
+    moveTo(QPoint(240, 30));
+    moveTo(OnAccepting);
+    QCOMPARE(fx->log.size(), 6);
+    QCOMPARE(fx->incoming, QList<bool>(6, true));
+    QCOMPARE(fx->lastSource, fx->source);
+    QCOMPARE(fx->lastPos, OnAccepting - fx->accepting->pos());
+}
+
+void tst_Drag::dropsAt_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QStringList>("tail");
+
+    QTest::newRow("background") << Background << QStringList{"leave window", "end window"};
+    QTest::newRow("accepting control")
+        << OnAccepting << QStringList{"leave accepting", "end accepting"};
+    QTest::newRow("refusing control") << QPoint(160, 110) << QStringList{"end none"};
+    QTest::newRow("control whose handler refuses")
+        << QPoint(230, 20) << QStringList{"leave grumpy", "end none"};
+    QTest::newRow("outside the window") << Outside << QStringList{"end none"};
+}
+
+void tst_Drag::dropsAt()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QStringList, tail);
+
+    press(Qt::RightButton);
+    moveTo(Background);
+    moveTo(at);
+    release(Qt::RightButton, at);
+    QCOMPARE(fx->log.mid(fx->log.size() - tail.size()), tail);
+    QCOMPARE(fx->endSender, fx->source);
+    QWidget *target = fx->findChild<QWidget *>(tail.last().mid(4));
+    if (at == Background)
+        target = fx.get();
+    QCOMPARE(fx->endPos, target ? target->mapFromGlobal(fx->mapToGlobal(at)) : fx->mapToGlobal(at));
+    QCOMPARE(Drag::current(), nullptr);
+}
+
+enum class Ending { LeftRelease, RightRelease, Escape, ModalBox, Deactivation, PlainClick, PendingEscape };
+Q_DECLARE_METATYPE(Ending)
+
+void tst_Drag::endings_data()
+{
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList dropped{"enter accepting", "move accepting", "leave accepting", "end accepting"};
+    const QStringList cancelled{"enter accepting", "move accepting", "leave accepting", "end none"};
+    QTest::newRow("left release drops") << Ending::LeftRelease << dropped;
+    QTest::newRow("right release drops") << Ending::RightRelease << dropped;
+    QTest::newRow("Escape cancels") << Ending::Escape << cancelled;
+    QTest::newRow("a modal box takes the capture") << Ending::ModalBox << cancelled;
+    QTest::newRow("another window is activated") << Ending::Deactivation << cancelled;
+    QTest::newRow("click without a move") << Ending::PlainClick << QStringList{"end none"};
+    QTest::newRow("Escape while pending") << Ending::PendingEscape << QStringList{"end none"};
+}
+
+void tst_Drag::endings()
+{
+    QFETCH(Ending, ending);
+    QFETCH(QStringList, log);
+
+    fx->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.get()));
+    QWidget other;
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+
+    press(ending == Ending::RightRelease ? Qt::RightButton : Qt::LeftButton);
+    if (ending != Ending::PlainClick && ending != Ending::PendingEscape)
+        moveTo(OnAccepting);
+    switch (ending) {
+    case Ending::LeftRelease:
+        release(Qt::LeftButton, OnAccepting);
+        break;
+    case Ending::PlainClick:
+        release(Qt::LeftButton, PressPoint);
+        break;
+    case Ending::RightRelease:
+        release(Qt::RightButton, OnAccepting);
+        break;
+    case Ending::Escape:
+    case Ending::PendingEscape:
+        QTest::keyClick(window(), Qt::Key_Escape);
+        break;
+    case Ending::ModalBox:
+        box.show();
+        break;
+    case Ending::Deactivation:
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        break;
+    }
+    QCOMPARE(fx->log, log);
+    QCOMPARE(Drag::current(), nullptr);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    if (ending != Ending::PlainClick)
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, OnAccepting); // the button still held
+    QCOMPARE(fx->log, log);
+}
+
+void tst_Drag::middleButtonReleaseDoesNothing()
+{
+    press(Qt::MiddleButton);
+    moveTo(OnAccepting);
+    release(Qt::MiddleButton, OnAccepting);
+    QVERIFY(Drag::current());
+    moveTo(Background); // no button held
+    QCOMPARE(targetName(), QStringLiteral("window"));
+
+    // A new press starts no second drag; its release drops.
+    press(Qt::LeftButton, Background);
+    QCOMPARE(Drag::current()->startPoint(), fx->mapToGlobal(PressPoint));
+    release(Qt::LeftButton, Background);
+    const QStringList expected{"enter accepting", "move accepting", "leave accepting",
+                               "enter window", "move window", "leave window", "end window"};
+    QCOMPARE(fx->log, expected);
+    QCOMPARE(fx->source->presses, 1);
+}
+
+void tst_Drag::cursorRestoredAfterDrag()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    press();
+    QCOMPARE(Drag::current()->savedCursor().shape(), Qt::WaitCursor);
+    moveTo(Background);
+    QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
+    moveTo(Outside);
+    QCOMPARE(cursorShape(), int(Qt::ForbiddenCursor));
+    release(Qt::LeftButton, Outside);
+    QCOMPARE(cursorShape(), int(Qt::WaitCursor));
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void tst_Drag::timersTickDuringDrag()
+{
+    QTimer timer;
+    timer.start(1);
+    QSignalSpy ticks(&timer, &QTimer::timeout);
+    press();
+    QVERIFY(ticks.wait());
+    moveTo(Background);
+    const qsizetype before = ticks.size();
+    QVERIFY(ticks.wait());
+    QVERIFY(ticks.size() > before);
+    QVERIFY(Drag::current() && Drag::current()->isActive());
+}
+
+void tst_Drag::destroyedControlEndsDrag()
+{
+    press();
+    moveTo(Background);
+    delete fx->source;
+    QCOMPARE(Drag::current(), nullptr);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, Background);
+    QCOMPARE(fx->log, QStringList({"enter window", "move window"}));
+}
+
+QTEST_MAIN(tst_Drag)
+#include "tst_drag.moc"
