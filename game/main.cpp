@@ -5,6 +5,11 @@
 
 int main(int argc, char **argv)
 {
+    // The game is laid out in screen pixels and never scaled, whatever the
+    // screen's resolution.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
     platform::Application app(argc, argv);
     frmMain = new TfrmMain;
     const int result = app.exec();

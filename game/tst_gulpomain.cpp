@@ -109,6 +109,13 @@ void tst_GulpoMain::windowAsDesigned()
     QCOMPARE(w->Label1->font(), w->font());
     QCOMPARE(w->btnEnd->font(), w->font());
 
+    // The label sizes itself to its text.
+    QCOMPARE(w->Label1->geometry(), QRect(QPoint(136, 0), w->Label1->sizeHint()));
+    QCOMPARE(w->btnDisplay->geometry(), QRect(400, 272, 105, 33));
+    QCOMPARE(w->btnEnd->geometry(), QRect(400, 312, 105, 33));
+    for (const QTimer *timer : {w->timGulpo, w->timFish, w->timKutta})
+        QCOMPARE(timer->interval(), 1000);
+
     QCOMPARE(w->Label1->text(), "Gulpoに魚を食べさせてください");
     QCOMPARE(w->btnEnd->text(), "終了");
     QCOMPARE(w->btnDisplay->text(), "表示");
