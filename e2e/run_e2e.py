@@ -433,7 +433,7 @@ class Tenro:
         focus(self.window)
         xdotool("key", "--clearmodifiers", "ctrl+a")
         if text:
-            xdotool("type", "--delay", "20", text)
+            xdotool("type", "--delay", "20", "--", text)
         else:
             xdotool("key", "BackSpace")
         xdotool("key", "Return")
@@ -442,7 +442,7 @@ class Tenro:
 def expected_cell(year, month, day):
     """Where a grid with StartOfWeek 0 puts the day: (column, row)."""
     w = (datetime.date(year, month, 1).isoweekday() % 7) + 1  # 1 = Sunday
-    a = (w - 1) % 7
+    a = w % 7  # (w - StartOfWeek + 7) mod 7
     offset = -5 if a == 0 else 2 - a
     return (day - offset) % 7, (day - offset) // 7 + 1
 
@@ -459,10 +459,14 @@ def same_cells(seen, expected):
 def test_tenro_starts_centred_with_title(build):
     app = Tenro(build)
     check(app.window.name() == "Tenro", f"title {app.window.name()!r}")
-    x, y, w, h = app.window.outer()
-    check((w, h) == (626, 477), f"outer size {w}x{h}, not 626x477")
+    # Centred by the designed outer size, 626 x 477; the client area is what that
+    # leaves inside a 4-pixel frame and a 19-pixel caption, whatever frame the
+    # window manager really draws.
+    x, y, _, _ = app.window.outer()
     check((x, y) == ((SCREEN_W - 626) // 2, (SCREEN_H - 477) // 2),
           f"outer frame at {x},{y}, not centred at 199,145")
+    _, _, w, h = app.window.client()
+    check((w, h) == (618, 450), f"client area {w}x{h}, not 618x450")
     today = datetime.date.today()
     poll(lambda: same_cells(app.selected_cells(Shot()), expected_cells(today.year, today.day)),
          f"the grids on {today.year} with day {today.day} selected")
