@@ -341,9 +341,11 @@ def test_gulpo_drag_onto_gulpo_eats(build):
     check(not any(p.matches(shot, fish_rect[0], fish_rect[1]) for p in FISH.values()),
           "the fish is still shown after the drop")
     game.wait_face({"Kutta"}, "the having-eaten face", timeout=5)
-    game.wait_face({"Sleep"}, "the asleep face after the meal", timeout=5)
-    kind = poll(lambda: game.fish_at(Shot(), *FISH_START), "the new fish at 240, 120", timeout=2)
-    check(kind is not None, "no fish after the meal")
+    shot = poll(lambda: (lambda s: s if game.face(s) == "Sleep" else None)(Shot()),
+                "the asleep face after the meal", timeout=5)
+    # The same tick puts the fish back at its start; it swims on a second later.
+    check(any(game.fish_at(shot, FISH_START[0] + d, FISH_START[1]) for d in (0, -10, 10)),
+          "no fish at 240, 120 after the meal")
 
 
 def test_gulpo_drop_on_background_reacts(build):
@@ -354,8 +356,12 @@ def test_gulpo_drop_on_background_reacts(build):
     drag_to(start, target)
     xdotool("mouseup", 1)
     fish_rect = expected_fish_rect(game, target)
-    game.wait_face({"Happy"}, "the happy face after a drop away from Gulpo", timeout=3)
-    check(any(p.matches(Shot(), fish_rect[0], fish_rect[1]) for p in FISH.values()),
+    shot = poll(lambda: (lambda s: s if game.face(s) == "Happy" else None)(Shot()),
+                "the happy face after a drop away from Gulpo", timeout=3)
+    # The fish stays where the last drag-over put it and swims on from there a second
+    # later: on the screen it is at that top, at most a few swim steps away.
+    lefts = [fish_rect[0] + 10 * k for k in range(-3, 4)]
+    check(any(p.matches(shot, x, fish_rect[1]) for p in FISH.values() for x in lefts),
           f"the fish is not where it was dropped ({fish_rect[:2]})")
 
     # One that passes over Gulpo first: angry or tearful.
