@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "ErrorBox.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@ Application::Application(int &argc, char **argv)
     if (QFile::exists(QStringLiteral(":/MAINICON.ico")))
         setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     installFontSubstitutions();
+    installAccessibility();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

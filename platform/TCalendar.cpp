@@ -1,7 +1,9 @@
 #include "TCalendar.h"
 
+#include "Accessibility.h"
 #include "Error.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -76,9 +78,11 @@ void TCalendar::changeDate(int year, int month, int day)
     const QDate date(year, month, day);
     if (!date.isValid() || year > 9999)
         throw Error(QStringLiteral("日付に変換できない値が渡されました"));
+    const bool otherMonth = date.year() != m_date.year() || date.month() != m_date.month();
     m_date = date;
     m_useCurrentDate = false;
     updateCalendar();
+    announceChange(otherMonth);
     emit OnChange();
 }
 
@@ -88,6 +92,7 @@ void TCalendar::setStartOfWeek(int value)
         return;
     m_startOfWeek = value;
     updateCalendar();
+    announceChange(true);
 }
 
 void TCalendar::setUseCurrentDate(bool value)
@@ -98,6 +103,7 @@ void TCalendar::setUseCurrentDate(bool value)
     if (value) {
         m_date = today();
         updateCalendar();
+        announceChange(true);
     }
 }
 
@@ -182,8 +188,35 @@ bool TCalendar::selectCell(int col, int row)
         m_col = col;
         m_row = row;
         update();
+        announceChange(false);
     }
     return true;
+}
+
+// Tells assistive technology what changed: the cells' texts after a change of
+// month, year or first weekday, and a selection that moved to another cell.
+void TCalendar::announceChange(bool textsChanged)
+{
+    if (textsChanged) {
+        QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::DataChanged);
+        change.setFirstRow(0);
+        change.setLastRow(RowCount - 2);
+        change.setFirstColumn(0);
+        change.setLastColumn(ColCount - 1);
+        platform::announce(&change);
+    }
+    const int cell = m_row * ColCount + m_col;
+    if (cell == m_announcedCell && !textsChanged)
+        return;
+    m_announcedCell = cell;
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(cell);
+    platform::announce(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(cell);
+        platform::announce(&focus);
+    }
 }
 
 void TCalendar::paintEvent(QPaintEvent *)

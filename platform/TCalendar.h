@@ -93,6 +93,7 @@ protected:
 private:
     void changeDate(int year, int month, int day);
     void updateCalendar();
+    void announceChange(bool textsChanged);
     int dayAt(int col, int row) const;
     bool selectCell(int col, int row);
     bool cellAt(const QPoint &pos, int *col, int *row) const;
@@ -109,6 +110,7 @@ private:
     int m_col = 0;
     int m_row = 1;
     bool m_selecting = false;
+    int m_announcedCell = -1; // child index of the selection as last announced
     QStringList m_weekdayNames;
 };
 
