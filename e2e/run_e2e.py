@@ -40,6 +40,10 @@ class Failure(Exception):
     pass
 
 
+class Skip(Exception):
+    pass
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -524,10 +528,24 @@ def test_tenro_invalid_text_shows_error_box(build):
     check(app.grids(Shot()) == before, "the grids changed")
 
 
+def test_tenro_closed_by_window_manager_ends_with_status_0(build):
+    if not display.window_manager:
+        raise Skip("only a window manager can ask a window to close")
+    app = Tenro(build)
+    focus(app.window)
+    xdotool("key", "alt+F4")
+    try:
+        status = app.process.wait(DEADLINE_S)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still runs after the window was closed")
+    check(status == 0, f"the program ended with status {status}")
+
+
 CASES = [
     test_tenro_starts_centred_with_title,
     test_tenro_year_and_enter_moves_grids,
     test_tenro_invalid_text_shows_error_box,
+    test_tenro_closed_by_window_manager_ends_with_status_0,
     test_gulpo_starts_asleep_with_fish_at_start,
     test_gulpo_drag_onto_gulpo_eats,
     test_gulpo_drop_on_background_reacts,
@@ -562,6 +580,8 @@ def main():
                 case(build)
                 passed += 1
                 print(f"PASS {case.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Skip as e:
+                print(f"SKIP {case.__name__}: {e}", flush=True)
             except Exception as e:  # noqa: BLE001 - every failure is reported, then the next case runs
                 failed += 1
                 print(f"FAIL {case.__name__}: {e}", flush=True)
