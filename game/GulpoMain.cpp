@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 #include <QRandomGenerator>
 
 #include <variant>
@@ -162,6 +163,13 @@ void TfrmMain::bindEvents()
     connect(btnDisplay, &QPushButton::clicked, this, &TfrmMain::btnDisplayClick);
     connect(timFish, &QTimer::timeout, this, &TfrmMain::timFishTimer);
     connect(timGulpo, &QTimer::timeout, this, &TfrmMain::timGulpoTimer);
+    connect(timKutta, &QTimer::timeout, this, &TfrmMain::timKuttaTimer);
+    connect(imgFish, &TImage::mouseDown, this, &TfrmMain::imgFishMouseDown);
+    platform::setDragOverHandler(this, std::bind_front(&TfrmMain::FormDragOver, this));
+    platform::setDragOverHandler(imgGulpo, std::bind_front(&TfrmMain::imgGulpoDragOver, this));
+    platform::setDragOverHandler(btnEnd, std::bind_front(&TfrmMain::btnDragOver, this));
+    platform::setDragOverHandler(btnDisplay, std::bind_front(&TfrmMain::btnDragOver, this));
+    platform::setEndDragHandler(imgFish, std::bind_front(&TfrmMain::imgFishEndDrag, this));
 }
 
 TImage *TfrmMain::picture(const QString &name) const
@@ -235,4 +243,109 @@ void TfrmMain::timGulpoTimer()
         ShowFace(imgSleep);
         Game.IdleCount = 0;
     }
+}
+
+void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
+{
+    platform::Drag::begin(imgFish, globalPosition.toPoint());
+    timFish->setEnabled(false);
+}
+
+void TfrmMain::FormDragOver(QWidget *, QWidget *source, QPoint, platform::DragState, bool &accept)
+{
+    accept = true;
+    if (qobject_cast<TImage *>(source))
+        placeFishAtCursor();
+}
+
+void TfrmMain::imgGulpoDragOver(QWidget *, QWidget *source, QPoint, platform::DragState, bool &accept)
+{
+    accept = true;
+    if (qobject_cast<TImage *>(source)) {
+        ShowFace(imgGaoh);
+        Game.PassedOver = true;
+        placeFishAtCursor();
+    }
+}
+
+void TfrmMain::btnDragOver(QWidget *, QWidget *, QPoint, platform::DragState, bool &accept)
+{
+    // The buttons take the fish, so that a drop on them can be told off;
+    // the fish does not follow over them.
+    accept = true;
+}
+
+void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
+{
+    if (target && target->objectName() == QLatin1String("imgGulpo")) {
+        timGulpo->setEnabled(false);
+        timFish->setEnabled(false);
+        timKutta->setEnabled(true);
+        imgFish->hide();
+        ShowFace(imgHappy);
+        NewFish();
+        return;
+    }
+
+    // Any other ending, a drop with no taker included, lets the fish swim on
+    // from where it lies.
+    if (qobject_cast<QPushButton *>(target)) {
+        QMessageBox box(QMessageBox::NoIcon, platform::applicationTitle(),
+                        QStringLiteral("ここは駐魚禁止です"), QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        box.exec();
+    } else if (Game.PassedOver) {
+        ShowFace(gameRandom.bounded(2) == 0 ? imgAngry : imgWeep);
+    } else {
+        ShowFace(imgHappy);
+    }
+    timFish->setEnabled(true);
+    timGulpo->setEnabled(true);
+    Game.PassedOver = false;
+}
+
+void TfrmMain::timKuttaTimer()
+{
+    switch (Game.EatStep) {
+    case 0:
+        ShowFace(imgHappy);
+        Game.EatStep = 1;
+        break;
+    case 1:
+        ShowFace(imgKutta);
+        Game.EatStep = 2;
+        break;
+    case 2:
+        ShowFace(imgSleep);
+        timFish->setEnabled(true);
+        timGulpo->setEnabled(true);
+        imgFish->show();
+        imgFish->move(240, 120);
+        Game.EatStep = 0;
+        timKutta->setEnabled(false);
+        break;
+    }
+}
+
+QPoint fishPlacement(QPoint cursor, QPoint windowCorner, QPoint clientOrigin, QSize fish)
+{
+    int left = cursor.x() - windowCorner.x() - fish.width() - 5;
+    const int top = cursor.y() - windowCorner.y() - fish.height() - 5;
+    // A frame wider than 5 pixels would bring the fish under the hot spot,
+    // where the fish itself refuses the drag and stops following: keep it left
+    // of the hot spot instead.
+    left = qMin(left, cursor.x() - clientOrigin.x() - fish.width());
+    return {left, top};
+}
+
+void TfrmMain::placeFishAtCursor()
+{
+    // The cursor where the mouse event driving the drag saw it; drag-over
+    // calls come only while a drag is under way.
+    const platform::Drag *drag = platform::Drag::current();
+    if (!drag)
+        return;
+    imgFish->move(fishPlacement(drag->lastPosition(), frameGeometry().topLeft(),
+                                mapToGlobal(QPoint(0, 0)), imgFish->size()));
 }

@@ -3,6 +3,7 @@
 // and the three timers. The game's state lives beside the window, in Game.
 #pragma once
 
+#include "Drag.h"
 #include "TImage.h"
 #include "Timer.h"
 
@@ -25,6 +26,12 @@ extern GameState Game;
 // The game's random generator, seeded from the clock when the window is
 // created; tests reseed it to make the draws repeatable.
 void seedGameRandom(quint32 seed);
+
+// Where the dragged fish goes for a cursor at `cursor` (screen): above and to
+// the left of it, measured from the window's outer corner, and never under the
+// cursor's hot spot whatever frame the window system draws. The result is in
+// the window's client coordinates.
+QPoint fishPlacement(QPoint cursor, QPoint windowCorner, QPoint clientOrigin, QSize fish);
 
 class TfrmMain : public QWidget
 {
@@ -67,6 +74,12 @@ public slots:
     void btnEndClick();
     void timFishTimer();
     void timGulpoTimer();
+    void imgFishMouseDown(Qt::MouseButton button, QPointF globalPosition);
+    void FormDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState state, bool &accept);
+    void imgGulpoDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState state, bool &accept);
+    void btnDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState state, bool &accept);
+    void imgFishEndDrag(QWidget *sender, QWidget *target, QPoint pos);
+    void timKuttaTimer();
 
 private:
     friend class tst_GulpoMain;
@@ -77,6 +90,7 @@ private:
 
     void ShowFace(platform::TImage *face);
     void NewFish();
+    void placeFishAtCursor();
 };
 
 extern TfrmMain *frmMain;

@@ -1,0 +1,599 @@
+#include "Application.h"
+#include "GulpoMain.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+using platform::Drag;
+using platform::TImage;
+
+namespace {
+
+// The offscreen platform grabs nothing at the window system and sizes no
+// window for it; the capture that counts here is Qt's own, so its warnings
+// about that are only noise.
+QtMessageHandler previousHandler = nullptr;
+void quietGrabWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    previousHandler(type, context, message);
+}
+
+// Client points of the window as designed; the backgrounds stay clear of the
+// picture set when it is shown.
+const QPoint Background(300, 220);
+const QPoint OtherBackground(60, 200);
+const QPoint OverGulpo(450, 200);   // imgGulpo: 399,148 106x117
+const QPoint OverLabel(200, 8);     // Label1 from 136,0
+const QPoint OverHappy(50, 80);     // imgHappy: 12,24 97x113, once the set is shown
+const QPoint OverBtnEnd(450, 330);  // btnEnd: 400,312 105x33
+const QPoint OverBtnDisplay(450, 290); // btnDisplay: 400,272 105x33
+const QPoint Outside(700, 200);
+
+const quint32 Seed = 20010401;
+
+enum class Ending { PlainClick, Escape, PendingEscape, OverLabel, OverPictureSet, OverFish, Outside };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
+
+class tst_Feeding : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pressStopsFishAndWaitsForThreshold_data();
+    void pressStopsFishAndWaitsForThreshold();
+    void fishFollowsOverBackground_data();
+    void fishFollowsOverBackground();
+    void fishStaysOverRefusingControls_data();
+    void fishStaysOverRefusingControls();
+    void placementKeepsHotSpotClear_data();
+    void placementKeepsHotSpotClear();
+    void openMouthOverGulpo();
+    void feedingRunsThreeTicks();
+    void dropElsewhereFace_data();
+    void dropElsewhereFace();
+    void passedOverSurvivesFeeding();
+    void endingWithoutTarget_data();
+    void endingWithoutTarget();
+    void dropOnButtonIsToldOff_data();
+    void dropOnButtonIsToldOff();
+    void middleButtonDragGoesOn();
+    void idleRhythmKeptAcrossDropElsewhere();
+
+private:
+    QWindow *window() const { return w->windowHandle(); }
+    // A point on the fish below imgAngry, which covers its top when the set is shown.
+    QPoint fishCentre() const { return w->imgFish->pos() + QPoint(16, 24); }
+    void press(Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(window(), button, {}, fishCentre());
+    }
+    void moveTo(QPoint at)
+    {
+        if (!w->rect().contains(at))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+        QTest::mouseMove(window(), at);
+    }
+    void release(Qt::MouseButton button, QPoint at)
+    {
+        if (!w->rect().contains(at))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+        QTest::mouseRelease(window(), button, {}, at);
+    }
+    // A whole drag with the left button, from the fish through the given points.
+    void drag(std::initializer_list<QPoint> path)
+    {
+        press();
+        for (QPoint at : path)
+            moveTo(at);
+        release(Qt::LeftButton, *(path.end() - 1));
+    }
+    // Where the placement rule puts the fish for the cursor at a client point.
+    QPoint placed(QPoint at) const
+    {
+        const QPoint cursor = w->mapToGlobal(at);
+        return cursor - w->frameGeometry().topLeft() - QPoint(32 + 5, 32 + 5);
+    }
+    // Which stored picture ("imgSleep", "imgFishL3", ...) a control shows now.
+    QString pictureOf(const TImage *target) const
+    {
+        for (const TImage *stored : w->findChildren<TImage *>()) {
+            const QString name = stored->objectName();
+            if (name != "imgGulpo" && name != "imgFish" && name != "imgFishLeft"
+                && name != "imgFishRight" && stored->graphic() == target->graphic())
+                return name;
+        }
+        return {};
+    }
+    QString face() const { return pictureOf(w->imgGulpo); }
+    static void tick(QTimer *timer) { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
+    static int cursorShape()
+    {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor ? cursor->shape() : -1;
+    }
+    void checkTimers(bool fish, bool gulpo, bool kutta) const
+    {
+        QCOMPARE(w->timFish->enabled(), fish);
+        QCOMPARE(w->timGulpo->enabled(), gulpo);
+        QCOMPARE(w->timKutta->enabled(), kutta);
+    }
+
+    std::unique_ptr<TfrmMain> w;
+    // Draws the same numbers as the game's generator after seeding.
+    QRandomGenerator mirror;
+    // Every modal box that opens is handed to onBox and then closed.
+    QTimer boxWatch;
+    std::function<void(QMessageBox *)> onBox;
+    QStringList boxes;
+};
+
+void tst_Feeding::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(quietGrabWarnings);
+    connect(&boxWatch, &QTimer::timeout, this, [this] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            if (onBox)
+                onBox(box);
+            if (box->isVisible())
+                box->done(QMessageBox::Ok);
+        }
+    });
+}
+
+void tst_Feeding::init()
+{
+    boxes.clear();
+    onBox = nullptr;
+    boxWatch.start(10);
+    Game = GameState();
+    w = std::make_unique<TfrmMain>();
+    frmMain = w.get();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    seedGameRandom(Seed);
+    mirror.seed(Seed);
+}
+
+void tst_Feeding::cleanup()
+{
+    if (Drag::current())
+        Drag::current()->cancel();
+    w.reset();
+    boxWatch.stop();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+void tst_Feeding::pressStopsFishAndWaitsForThreshold_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<bool>("active");
+
+    QTest::newRow("4 right 4 down") << QPoint(4, 4) << false;
+    QTest::newRow("4 left 4 up") << QPoint(-4, -4) << false;
+    QTest::newRow("5 right") << QPoint(5, 0) << true;
+    QTest::newRow("5 down") << QPoint(0, 5) << true;
+    QTest::newRow("5 left 4 up") << QPoint(-5, -4) << true;
+}
+
+void tst_Feeding::pressStopsFishAndWaitsForThreshold()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(bool, active);
+
+    const QPoint start = fishCentre();
+    press();
+    checkTimers(false, true, false);
+    QVERIFY(Drag::current());
+    QCOMPARE(Drag::current()->control(), w->imgFish);
+
+    moveTo(start + offset);
+    QCOMPARE(Drag::current()->isActive(), active);
+    // Either way the cursor is still over the fish, which does not take itself.
+    QCOMPARE(w->imgFish->pos(), QPoint(240, 120));
+    QCOMPARE(cursorShape(), active ? int(Qt::ForbiddenCursor) : -1);
+    QCOMPARE(face(), "imgSleep");
+    checkTimers(false, true, false);
+}
+
+void tst_Feeding::fishFollowsOverBackground_data()
+{
+    QTest::addColumn<QPoint>("at");
+
+    QTest::newRow("lower left") << Background;
+    QTest::newRow("left") << OtherBackground;
+    QTest::newRow("right of the label") << QPoint(540, 40);
+    QTest::newRow("below the buttons") << QPoint(450, 365);
+    // Not clamped: the fish goes partly out of the client area.
+    QTest::newRow("near the top left corner") << QPoint(10, 20);
+}
+
+void tst_Feeding::fishFollowsOverBackground()
+{
+    QFETCH(QPoint, at);
+
+    press();
+    moveTo(at); // becomes active here, straight onto the background
+    QCOMPARE(Drag::current()->target(), w.get());
+    QCOMPARE(w->imgFish->pos(), placed(at));
+    QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
+
+    moveTo(at + QPoint(3, -2));
+    QCOMPARE(w->imgFish->pos(), placed(at + QPoint(3, -2)));
+    QVERIFY(!Game.PassedOver);
+    checkTimers(false, true, false);
+}
+
+void tst_Feeding::fishStaysOverRefusingControls_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("pictureSetShown");
+    QTest::addColumn<int>("cursor");
+
+    const int forbidden = Qt::ForbiddenCursor;
+    const int drag = Qt::DragMoveCursor;
+    QTest::newRow("label") << OverLabel << "Label1" << false << forbidden;
+    QTest::newRow("shown picture of the set") << OverHappy << "imgHappy" << true << forbidden;
+    // The buttons take the fish (to tell the player off) but it does not follow.
+    QTest::newRow("end button") << OverBtnEnd << "btnEnd" << false << drag;
+    QTest::newRow("show button") << OverBtnDisplay << "btnDisplay" << false << drag;
+}
+
+void tst_Feeding::fishStaysOverRefusingControls()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, target);
+    QFETCH(bool, pictureSetShown);
+    QFETCH(int, cursor);
+
+    if (pictureSetShown)
+        w->btnDisplayClick();
+    press();
+    moveTo(Background);
+    QCOMPARE(w->imgFish->pos(), placed(Background));
+    // The window hears the cursor leave when it is already over the control,
+    // and puts the fish beside it once more; there it stays.
+    moveTo(at);
+    QCOMPARE(Drag::current()->target()->objectName(), target);
+    QCOMPARE(w->imgFish->pos(), placed(at));
+    QCOMPARE(cursorShape(), cursor);
+    moveTo(at + QPoint(1, 1));
+    moveTo(at + QPoint(-2, 3));
+    QCOMPARE(Drag::current()->target()->objectName(), target);
+    QCOMPARE(w->imgFish->pos(), placed(at));
+}
+
+void tst_Feeding::placementKeepsHotSpotClear_data()
+{
+    QTest::addColumn<QPoint>("corner"); // the window's outer corner on the screen
+    QTest::addColumn<QPoint>("client"); // its client area's origin on the screen
+    QTest::addColumn<QPoint>("fish");
+
+    // The cursor is at 300, 200 on the screen.
+    QTest::newRow("no frame") << QPoint(100, 100) << QPoint(100, 100) << QPoint(163, 63);
+    QTest::newRow("frame 4, caption 19") << QPoint(100, 100) << QPoint(104, 123) << QPoint(163, 63);
+    QTest::newRow("frame 5, caption 19") << QPoint(100, 100) << QPoint(105, 124) << QPoint(163, 63);
+    QTest::newRow("frame 6, caption 19") << QPoint(100, 100) << QPoint(106, 125) << QPoint(162, 63);
+    QTest::newRow("frame 10, caption 30") << QPoint(100, 100) << QPoint(110, 140) << QPoint(158, 63);
+}
+
+void tst_Feeding::placementKeepsHotSpotClear()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(QPoint, client);
+    QFETCH(QPoint, fish);
+
+    const QPoint cursor(300, 200);
+    const QPoint placedAt = fishPlacement(cursor, corner, client, QSize(32, 32));
+    QCOMPARE(placedAt, fish);
+    const QRect onScreen(client + placedAt, QSize(32, 32));
+    QVERIFY(!onScreen.contains(cursor));
+}
+
+void tst_Feeding::openMouthOverGulpo()
+{
+    press();
+    moveTo(Background);
+    QCOMPARE(face(), "imgSleep");
+    moveTo(OverGulpo);
+    QCOMPARE(Drag::current()->target(), w->imgGulpo);
+    QCOMPARE(face(), "imgGaoh");
+    QVERIFY(Game.PassedOver);
+    QCOMPARE(w->imgFish->pos(), placed(OverGulpo));
+    QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
+
+    // The fish lies above Gulpo but beside the hot spot: Gulpo stays the target.
+    moveTo(OverGulpo + QPoint(8, 8));
+    QCOMPARE(Drag::current()->target(), w->imgGulpo);
+    QCOMPARE(w->imgFish->pos(), placed(OverGulpo + QPoint(8, 8)));
+
+    // Off Gulpo again the mouth stays open until something else changes the face.
+    Game.IdleCount = 10;
+    w->timGulpoTimer(); // the idle cycle's asleep face comes in meanwhile
+    QCOMPARE(face(), "imgSleep");
+    moveTo(OverGulpo + QPoint(9, 8));
+    QCOMPARE(face(), "imgGaoh");
+    moveTo(Background);
+    QCOMPARE(face(), "imgGaoh");
+    QVERIFY(Game.PassedOver);
+    QCOMPARE(w->imgFish->pos(), placed(Background));
+}
+
+void tst_Feeding::feedingRunsThreeTicks()
+{
+    for (int meal = 1; meal <= 2; ++meal) {
+        // The kind that NewFish will draw at the drop.
+        const int kind = mirror.bounded(1, 6);
+
+        drag({Background, OverGulpo});
+        QCOMPARE(Drag::current(), nullptr);
+        QCOMPARE(face(), "imgHappy");
+        QVERIFY(w->imgFish->isHidden());
+        checkTimers(false, false, true);
+        QVERIFY(Game.PassedOver);
+        QCOMPARE(Game.EatStep, 0);
+        QCOMPARE(pictureOf(w->imgFish), QStringLiteral("imgFishL%1").arg(kind));
+
+        tick(w->timKutta);
+        QCOMPARE(face(), "imgHappy");
+        QCOMPARE(Game.EatStep, 1);
+        checkTimers(false, false, true);
+        tick(w->timKutta);
+        QCOMPARE(face(), "imgKutta");
+        QCOMPARE(Game.EatStep, 2);
+        QVERIFY(w->imgFish->isHidden());
+        checkTimers(false, false, true);
+        tick(w->timKutta);
+        QCOMPARE(face(), "imgSleep");
+        QCOMPARE(Game.EatStep, 0);
+        QVERIFY(w->imgFish->isVisible());
+        QCOMPARE(w->imgFish->geometry(), QRect(240, 120, 32, 32));
+        QCOMPARE(pictureOf(w->imgFish), QStringLiteral("imgFishL%1").arg(kind));
+        checkTimers(true, true, false);
+    }
+    QVERIFY(boxes.isEmpty());
+}
+
+void tst_Feeding::dropElsewhereFace_data()
+{
+    QTest::addColumn<bool>("overGulpo");
+
+    QTest::newRow("passed over Gulpo") << true;
+    QTest::newRow("kept away from Gulpo") << false;
+}
+
+void tst_Feeding::dropElsewhereFace()
+{
+    QFETCH(bool, overGulpo);
+
+    const int drops = 200;
+    int angry = 0;
+    for (int i = 0; i < drops; ++i) {
+        const QPoint there = i % 2 ? Background : OtherBackground;
+        if (overGulpo)
+            drag({there, OverGulpo, there});
+        else
+            drag({there});
+        QString expected = QStringLiteral("imgHappy");
+        if (overGulpo)
+            expected = mirror.bounded(2) == 0 ? QStringLiteral("imgAngry") : QStringLiteral("imgWeep");
+        QCOMPARE(face(), expected);
+        angry += face() == "imgAngry";
+        QCOMPARE(w->imgFish->pos(), placed(there));
+        QVERIFY(!Game.PassedOver);
+        checkTimers(true, true, false);
+    }
+    if (overGulpo) {
+        // Even odds: 200 fair draws fall this far from 100 with a chance below 1 in 1000.
+        QVERIFY2(angry > 75 && angry < 125, qPrintable(QString::number(angry)));
+    }
+}
+
+void tst_Feeding::passedOverSurvivesFeeding()
+{
+    drag({Background, OverGulpo});
+    for (int i = 0; i < 3; ++i)
+        tick(w->timKutta);
+    QVERIFY(Game.PassedOver);
+
+    // The next drag never comes near Gulpo and is still judged by the meal.
+    drag({Background});
+    QVERIFY(face() == "imgAngry" || face() == "imgWeep");
+    QVERIFY(!Game.PassedOver);
+    // The one after that by its own path again.
+    drag({OtherBackground});
+    QCOMPARE(face(), "imgHappy");
+}
+
+void tst_Feeding::endingWithoutTarget_data()
+{
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<bool>("passedOver");
+
+    for (bool passedOver : {false, true}) {
+        const char *way = passedOver ? ", after a meal" : "";
+        QTest::addRow("plain click%s", way) << Ending::PlainClick << passedOver;
+        QTest::addRow("Escape%s", way) << Ending::Escape << passedOver;
+        QTest::addRow("Escape while pending%s", way) << Ending::PendingEscape << passedOver;
+        QTest::addRow("release over the label%s", way) << Ending::OverLabel << passedOver;
+        QTest::addRow("release over the picture set%s", way) << Ending::OverPictureSet << passedOver;
+        QTest::addRow("release over the fish%s", way) << Ending::OverFish << passedOver;
+        QTest::addRow("release outside the window%s", way) << Ending::Outside << passedOver;
+    }
+}
+
+void tst_Feeding::endingWithoutTarget()
+{
+    QFETCH(Ending, ending);
+    QFETCH(bool, passedOver);
+
+    if (ending == Ending::OverPictureSet)
+        w->btnDisplayClick();
+    Game.PassedOver = passedOver; // as a meal leaves it
+    const QPoint start = fishCentre();
+    press();
+    QPoint at = start;
+    switch (ending) {
+    case Ending::PlainClick:
+    case Ending::PendingEscape:
+        break;
+    case Ending::Escape:
+        at = Background;
+        break;
+    case Ending::OverLabel:
+        at = OverLabel;
+        break;
+    case Ending::OverPictureSet:
+        at = OverHappy;
+        break;
+    case Ending::OverFish:
+        moveTo(Background);
+        at = w->imgFish->geometry().center();
+        break;
+    case Ending::Outside:
+        at = Outside;
+        break;
+    }
+    moveTo(at);
+    const QPoint left = w->imgFish->pos();
+    if (ending == Ending::Escape || ending == Ending::PendingEscape)
+        QTest::keyClick(window(), Qt::Key_Escape);
+    release(Qt::LeftButton, at);
+
+    QCOMPARE(Drag::current(), nullptr);
+    QCOMPARE(w->imgFish->pos(), left);
+    QVERIFY(w->imgFish->isVisible());
+    if (passedOver)
+        QVERIFY(face() == "imgAngry" || face() == "imgWeep");
+    else
+        QCOMPARE(face(), "imgHappy");
+    QVERIFY(!Game.PassedOver);
+    checkTimers(true, true, false);
+    QCOMPARE(boxes, QStringList());
+}
+
+void tst_Feeding::dropOnButtonIsToldOff_data()
+{
+    QTest::addColumn<QPoint>("at");
+
+    QTest::newRow("end button") << OverBtnEnd;
+    QTest::newRow("show button") << OverBtnDisplay;
+}
+
+void tst_Feeding::dropOnButtonIsToldOff()
+{
+    QFETCH(QPoint, at);
+
+    struct Seen
+    {
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QMessageBox::StandardButtons buttons;
+        bool okIsDefault = false;
+        bool okIsEscape = false;
+        bool modal = false;
+        bool hasParent = true;
+        QPoint centre;
+        QPoint screenCentre;
+        QString faceMeanwhile;
+        bool fishTimerMeanwhile = true;
+    } seen;
+    onBox = [&](QMessageBox *box) {
+        seen.title = box->windowTitle();
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        seen.okIsDefault = ok && box->defaultButton() == ok;
+        seen.okIsEscape = ok && box->escapeButton() == ok;
+        seen.modal = box->isModal();
+        seen.hasParent = box->parentWidget() != nullptr;
+        seen.centre = box->frameGeometry().center();
+        seen.screenCentre = box->screen()->geometry().center();
+        seen.faceMeanwhile = face();
+        seen.fishTimerMeanwhile = w->timFish->enabled();
+        QTest::keyClick(box, Qt::Key_Escape); // the escape button closes it
+    };
+
+    drag({Background, OverGulpo, Background, at});
+    QCOMPARE(boxes, QStringList{"ここは駐魚禁止です"});
+    QCOMPARE(seen.title, platform::applicationTitle());
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QMessageBox::Ok);
+    QVERIFY(seen.okIsDefault);
+    QVERIFY(seen.okIsEscape);
+    QVERIFY(seen.modal);
+    QVERIFY(!seen.hasParent);
+    QVERIFY2((seen.centre - seen.screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box centred at %1,%2").arg(seen.centre.x()).arg(seen.centre.y())));
+    // No face instead of the box; the timers run again only after it.
+    QCOMPARE(seen.faceMeanwhile, "imgGaoh");
+    QVERIFY(!seen.fishTimerMeanwhile);
+
+    QCOMPARE(face(), "imgGaoh");
+    QCOMPARE(w->imgFish->pos(), placed(at));
+    QVERIFY(!Game.PassedOver);
+    checkTimers(true, true, false);
+    // The release was the drag's, not a click on the button.
+    QVERIFY(w->isVisible());
+    QVERIFY(w->imgHappy->isHidden());
+}
+
+void tst_Feeding::middleButtonDragGoesOn()
+{
+    press(Qt::MiddleButton);
+    checkTimers(false, true, false);
+    moveTo(Background);
+    QCOMPARE(w->imgFish->pos(), placed(Background));
+    release(Qt::MiddleButton, Background);
+    QVERIFY(Drag::current());
+
+    // No button held now; the fish still follows.
+    moveTo(OtherBackground);
+    QCOMPARE(w->imgFish->pos(), placed(OtherBackground));
+    QTest::mousePress(window(), Qt::LeftButton, {}, OtherBackground);
+    QVERIFY(Drag::current());
+    release(Qt::LeftButton, OtherBackground);
+    QCOMPARE(Drag::current(), nullptr);
+    QCOMPARE(face(), "imgHappy");
+    QCOMPARE(w->imgFish->pos(), placed(OtherBackground));
+    checkTimers(true, true, false);
+}
+
+void tst_Feeding::idleRhythmKeptAcrossDropElsewhere()
+{
+    QTest::qWait(300);
+    const int before = w->timGulpo->remainingTime();
+    press();
+    moveTo(Background);
+    QVERIFY(w->timGulpo->enabled());
+    release(Qt::LeftButton, Background);
+    QVERIFY(w->timGulpo->enabled());
+    // A restart would have put the remaining time back near the full second.
+    QVERIFY(w->timGulpo->remainingTime() <= before);
+}
+
+int main(int argc, char **argv)
+{
+    // The real application object, so that an error would reach the error box.
+    platform::Application app(argc, argv);
+    tst_Feeding test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_feeding.moc"
