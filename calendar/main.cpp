@@ -4,6 +4,10 @@
 
 int main(int argc, char **argv)
 {
+#ifdef DESKTOP_FILE_NAME
+    // The installed menu entry's name, by which a Wayland session finds our icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
+#endif
     platform::Application app(argc, argv);
     Form1 = new TForm1;
     Form1->show();

@@ -10,6 +10,10 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
+#ifdef DESKTOP_FILE_NAME
+    // The installed menu entry's name, by which a Wayland session finds our icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
+#endif
     platform::Application app(argc, argv);
     frmMain = new TfrmMain;
     const int result = app.exec();
