@@ -191,6 +191,8 @@ void tst_SoakTenro::randomYearEntry()
 int main(int argc, char **argv)
 {
     platform::Application app(argc, argv); // its notify() hands errors to the error box
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000"); // a long soak is one test function
     tst_SoakTenro test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 #include <QRandomGenerator>
+#include <QScreen>
 
 #include <variant>
 
@@ -78,6 +79,36 @@ void build(Timer *&timer, const ControlRow &row, QWidget *window)
 {
     timer = new Timer(QString::fromUtf8(row.name), row.on, window);
 }
+
+// A message box centred on the screen. QMessageBox settles its size only as it
+// shows, after QDialog has placed it by its earlier size; placing it again
+// here, before it reaches the screen, centres it as it really is. Its frame is
+// taken to be like the main window's, and the window system is given the
+// client area's corner.
+class ScreenCentredBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        QMargins frame;
+        if (frmMain) {
+            const QRect outer = frmMain->frameGeometry();
+            const QRect client = frmMain->geometry();
+            frame = QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                             outer.right() - client.right(), outer.bottom() - client.bottom());
+        }
+        QRect outer(QPoint(), size().grownBy(frame));
+        outer.moveCenter(screen()->geometry().center());
+        const QPoint client = outer.topLeft() + QPoint(frame.left(), frame.top());
+        // move() places the frame as far as Qt knows it yet: on X11, before the
+        // window manager has framed the box, not at all.
+        move(client - (geometry().topLeft() - frameGeometry().topLeft()));
+    }
+};
 
 } // namespace
 
@@ -290,8 +321,8 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     // Any other ending, a drop with no taker included, lets the fish swim on
     // from where it lies.
     if (qobject_cast<QPushButton *>(target)) {
-        QMessageBox box(QMessageBox::NoIcon, platform::applicationTitle(),
-                        QStringLiteral("ここは駐魚禁止です"), QMessageBox::Ok);
+        ScreenCentredBox box(QMessageBox::NoIcon, platform::applicationTitle(),
+                             QStringLiteral("ここは駐魚禁止です"), QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
         box.exec();

@@ -1,0 +1,292 @@
+// Soak of Gulpo: from a seed, a long random run of what a player and the clock
+// can do (presses of any button on the fish and elsewhere, moves over Gulpo,
+// the background, the label, the buttons and beyond the window, releases,
+// Escape, ticks of the three timers, clicks of the show button), checking the
+// game's invariants after every step.
+//   SOAK_STEPS (default 20000) and SOAK_SEED (default 1) choose the run.
+
+#include "Application.h"
+#include "Drag.h"
+#include "GulpoMain.h"
+
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+using platform::Drag;
+using platform::TImage;
+
+namespace {
+
+qint64 envNumber(const char *name, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+// Headless, moves beyond the window and the capture of a drag make Qt note
+// the same harmless things over and over.
+QtMessageHandler previousHandler = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg
+        && (message.startsWith(QLatin1String("This plugin does not support"))
+            || message.contains(QLatin1String("outside target window"))))
+        return;
+    previousHandler(type, context, message);
+}
+
+// Closes every message box as soon as its own loop runs, and remembers it.
+class BoxCloser : public QObject
+{
+public:
+    QStringList texts;
+    int errorBoxes = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                texts << box->text();
+                if (box->icon() == QMessageBox::Critical)
+                    ++errorBoxes;
+                QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+            }
+        }
+        return false;
+    }
+};
+
+// Client points worth aiming at, as the window is laid out.
+const QRect GulpoRect(399, 148, 106, 117);
+const QRect LabelRect(136, 0, 256, 18);
+const QRect BtnEndRect(400, 312, 105, 33);
+const QRect BtnDisplayRect(400, 272, 105, 33);
+
+QPoint pointIn(QRandomGenerator &rng, const QRect &r)
+{
+    return {r.left() + rng.bounded(r.width()), r.top() + rng.bounded(r.height())};
+}
+
+} // namespace
+
+class tst_SoakGulpo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void randomPlay();
+
+private:
+    QWindow *window() const { return w->windowHandle(); }
+    QPoint randomPoint(QRandomGenerator &rng) const;
+    QPoint fishPoint() const;
+    bool fishReachable() const;
+    void startGame(quint32 seed);
+    void checkInvariants(qint64 step);
+
+    TfrmMain *w = nullptr;
+    QList<TImage *> pictureSet;
+    BoxCloser closer;
+};
+
+QPoint tst_SoakGulpo::randomPoint(QRandomGenerator &rng) const
+{
+    switch (rng.bounded(16)) {
+    case 0: case 1: case 2: case 3: return pointIn(rng, GulpoRect);
+    case 4: return pointIn(rng, LabelRect);
+    case 5: return pointIn(rng, rng.bounded(2) ? BtnEndRect : BtnDisplayRect);
+    case 6: return pointIn(rng, QRect(-40, -40, w->width() + 80, w->height() + 80));
+    case 7: return fishPoint();
+    default: return pointIn(rng, w->rect());
+    }
+}
+
+// A point where the fish can be seen, so a press there reaches it: a shown
+// picture of the set lies above the fish and may cover part of it.
+QPoint tst_SoakGulpo::fishPoint() const
+{
+    const QRect fish = w->imgFish->geometry();
+    for (int y = fish.top() + 2; y < fish.bottom(); y += 6)
+        for (int x = fish.left() + 2; x < fish.right(); x += 6)
+            if (w->rect().contains(x, y) && w->childAt(x, y) == w->imgFish)
+                return {x, y};
+    return fish.center();
+}
+
+bool tst_SoakGulpo::fishReachable() const
+{
+    const QPoint p = fishPoint();
+    return w->rect().contains(p) && w->childAt(p) == w->imgFish;
+}
+
+// A new game, as a player who has lost the fish starts the program again.
+void tst_SoakGulpo::startGame(quint32 seed)
+{
+    if (Drag::current())
+        Drag::current()->cancel();
+    delete w;
+    Game = GameState();
+    w = new TfrmMain;
+    frmMain = w;
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    seedGameRandom(seed);
+    pictureSet.clear();
+    for (TImage *picture : w->findChildren<TImage *>())
+        if (picture->objectName() != QLatin1String("imgGulpo") && picture->objectName() != QLatin1String("imgFish"))
+            pictureSet << picture;
+    QCOMPARE(pictureSet.size(), 18);
+}
+
+void tst_SoakGulpo::checkInvariants(qint64 step)
+{
+    const QByteArray where = "step " + QByteArray::number(step);
+    const char *at = where.constData();
+
+    // Which timers run is fixed by the state: eating, dragging or swimming.
+    const bool eating = w->timKutta->enabled();
+    const bool dragging = Drag::current() != nullptr;
+    QVERIFY2(!(eating && dragging), at);
+    if (eating) {
+        QVERIFY2(!w->timFish->enabled() && !w->timGulpo->enabled(), at);
+    } else if (dragging) {
+        QVERIFY2(!w->timFish->enabled() && w->timGulpo->enabled(), at);
+    } else {
+        QVERIFY2(w->timFish->enabled() && w->timGulpo->enabled(), at);
+        QVERIFY2(QWidget::mouseGrabber() == nullptr, at);
+        QVERIFY2(QGuiApplication::overrideCursor() == nullptr, at);
+    }
+
+    QVERIFY2(Game.SwimCount >= 0 && Game.SwimCount <= 5, at);
+    QVERIFY2(Game.IdleCount >= 0 && Game.IdleCount <= 10, at);
+    QVERIFY2(Game.EatStep >= 0 && Game.EatStep <= 2, at);
+    QVERIFY2(Game.SwimStep == -10 || Game.SwimStep == 10, at);
+    QVERIFY2(Game.FacingLeft == (Game.SwimStep < 0), at);
+
+    QCOMPARE(w->imgFish->size(), QSize(32, 32));
+    QVERIFY2(w->imgFish->isVisibleTo(w) == !eating, at);
+    QCOMPARE(w->imgGulpo->size(), QSize(106, 117));
+
+    const bool setShown = pictureSet.first()->isVisibleTo(w);
+    for (const TImage *picture : std::as_const(pictureSet))
+        QVERIFY2(picture->isVisibleTo(w) == setShown, at);
+
+    QVERIFY2(QApplication::activeModalWidget() == nullptr, at);
+    QVERIFY2(closer.errorBoxes == 0, qPrintable(closer.texts.join(u'\n')));
+}
+
+void tst_SoakGulpo::randomPlay()
+{
+    const qint64 steps = envNumber("SOAK_STEPS", 20000);
+    const quint32 seed = quint32(envNumber("SOAK_SEED", 1));
+    QRandomGenerator rng(seed);
+    previousHandler = qInstallMessageHandler(quietHandler);
+    qApp->installEventFilter(&closer);
+
+    startGame(seed);
+    checkInvariants(-1);
+
+    static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                              Qt::MiddleButton};
+    QPoint cursor = fishPoint();
+    qint64 counts[9] = {};
+    qint64 feedings = 0;
+    qint64 drags = 0; // steps that end with an active drag
+    qint64 lostFor = 0, games = 1;
+
+    for (qint64 step = 0; step < steps; ++step) {
+        // What comes next leans on the state, so that drags reach Gulpo and end
+        // there often enough: a dragging hand moves and lets go more than it waits.
+        enum Action { Press, Move, Release, Escape, SwimTick, IdleTick, EatTick, Show, Events };
+        static const int whileDragging[] = {1, 11, 3, 1, 1, 2, 0, 0, 1};
+        static const int otherwise[] = {5, 3, 2, 1, 3, 2, 2, 1, 1};
+        const int *weights = Drag::current() ? whileDragging : otherwise;
+        int pick = rng.bounded(20), action = 0;
+        while (pick >= weights[action])
+            pick -= weights[action++];
+
+        switch (Action(action)) {
+        case Press: // mostly on the fish
+            cursor = rng.bounded(4) ? fishPoint() : randomPoint(rng);
+            QTest::mousePress(window(), buttons[rng.bounded(4)], {}, cursor);
+            break;
+        case Move: // a few pixels, or on to somewhere else
+            switch (rng.bounded(Drag::current() ? 5 : 3)) {
+            case 0: cursor = randomPoint(rng); break;
+            case 1: case 2: cursor += QPoint(rng.bounded(-8, 9), rng.bounded(-8, 9)); break;
+            default: cursor = pointIn(rng, GulpoRect); break;
+            }
+            QTest::mouseMove(window(), cursor);
+            break;
+        case Release: {
+            const bool wasEating = w->timKutta->enabled();
+            QTest::mouseRelease(window(), buttons[rng.bounded(4)], {}, cursor);
+            feedings += !wasEating && w->timKutta->enabled();
+            break;
+        }
+        case Escape:
+            QTest::keyClick(window(), Qt::Key_Escape);
+            break;
+        case SwimTick: // ticks happen only while their timer runs
+            if (w->timFish->enabled())
+                QVERIFY(QMetaObject::invokeMethod(w->timFish, "timeout"));
+            break;
+        case IdleTick:
+            if (w->timGulpo->enabled())
+                QVERIFY(QMetaObject::invokeMethod(w->timGulpo, "timeout"));
+            break;
+        case EatTick:
+            if (w->timKutta->enabled())
+                QVERIFY(QMetaObject::invokeMethod(w->timKutta, "timeout"));
+            break;
+        case Show: // clicked as a user does, when no drag holds the mouse
+            if (!Drag::current()) {
+                cursor = BtnDisplayRect.center();
+                QTest::mouseClick(window(), Qt::LeftButton, {}, cursor);
+            }
+            break;
+        case Events: // paints, and the real timers' ticks
+            QCoreApplication::processEvents();
+            break;
+        }
+        ++counts[action];
+        drags += Drag::current() && Drag::current()->isActive();
+        checkInvariants(step);
+        if (QTest::currentTestFailed())
+            return;
+
+        // A fish dropped at the window's edge may swim on wholly out of sight,
+        // and a hidden-under-the-set fish only until the set is hidden again.
+        lostFor = !w->timKutta->enabled() && !Drag::current() && !fishReachable() ? lostFor + 1 : 0;
+        if (lostFor > 500) {
+            startGame(seed + quint32(games++));
+            lostFor = 0;
+        }
+    }
+    std::printf("seed %u: %lld steps: %lld presses, %lld moves, %lld releases, %lld Escapes, "
+                "%lld/%lld/%lld swim/idle/eating tick steps, %lld show clicks, %lld event runs; "
+                "%lld steps in an active drag, %lld feedings, %lld parking boxes, %lld games\n",
+                seed, steps, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5],
+                counts[6], counts[7], counts[8], drags, feedings, qint64(closer.texts.size()), games);
+
+    if (Drag::current())
+        Drag::current()->cancel();
+    delete w;
+    w = frmMain = nullptr;
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv); // its notify() hands errors to the error box
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000"); // a long soak is one test function
+    tst_SoakGulpo test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_soak_gulpo.moc"
