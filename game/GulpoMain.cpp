@@ -44,7 +44,7 @@ struct ControlRow
     int left, top, width, height;
     bool on, autoSize, stretch;
     const char *picture; // resource of the stored picture, or none
-    const char *caption;
+    const char *caption; // a label's or button's text; what a screen reader calls a picture
 };
 
 void build(TImage *&image, const ControlRow &row, QWidget *window)
@@ -55,6 +55,8 @@ void build(TImage *&image, const ControlRow &row, QWidget *window)
     image->setStretch(row.stretch);
     if (row.picture)
         image->setGraphic(Graphic::fromFile(QString::fromUtf8(row.picture)));
+    if (row.caption)
+        image->setAccessibleName(QString::fromUtf8(row.caption));
     image->setVisible(row.on);
 }
 
@@ -152,27 +154,27 @@ void TfrmMain::createControls()
     // Creation order is also the order of the component list and the stacking
     // order: a later picture lies over an earlier one, the buttons over all.
     static const ControlRow rows[] = {
-        // name          field                   left top  w    h    on     auto   stretch picture
+        // name          field                   left top  w    h    on     auto   stretch picture, caption
         {"imgGulpo",     &TfrmMain::imgGulpo,     399, 148, 106, 117, true,  false, false, nullptr, nullptr},
-        {"imgFish",      &TfrmMain::imgFish,      328, 216, 32,  32,  true,  true,  false, ":/pictures/FishL4.ico", nullptr},
-        {"imgHappy",     &TfrmMain::imgHappy,     12,  24,  97,  113, false, true,  false, ":/pictures/Happy.bmp", nullptr},
-        {"imgSleep",     &TfrmMain::imgSleep,     118, 24,  97,  113, false, true,  false, ":/pictures/Sleep.bmp", nullptr},
-        {"imgWeep",      &TfrmMain::imgWeep,      322, 24,  97,  113, false, true,  false, ":/pictures/Weep.bmp", nullptr},
-        {"imgAngry",     &TfrmMain::imgAngry,     220, 24,  97,  113, false, true,  false, ":/pictures/Angry.bmp", nullptr},
-        {"imgGaoh",      &TfrmMain::imgGaoh,      118, 142, 97,  113, false, true,  true,  ":/pictures/Gaoh.bmp", nullptr},
-        {"imgFishL1",    &TfrmMain::imgFishL1,    48,  272, 33,  33,  false, false, false, ":/pictures/FishL1.ico", nullptr},
-        {"imgFishL2",    &TfrmMain::imgFishL2,    96,  272, 33,  33,  false, false, false, ":/pictures/FishL2.ico", nullptr},
-        {"imgFishL3",    &TfrmMain::imgFishL3,    144, 272, 33,  33,  false, false, false, ":/pictures/FishL3.ico", nullptr},
-        {"imgFishL4",    &TfrmMain::imgFishL4,    192, 272, 33,  33,  false, false, false, ":/pictures/FishL4.ico", nullptr},
-        {"imgFishLeft",  &TfrmMain::imgFishLeft,  312, 320, 33,  33,  false, false, false, ":/pictures/FishL5.ico", nullptr},
-        {"imgFishRight", &TfrmMain::imgFishRight, 360, 320, 33,  33,  false, false, false, ":/pictures/FishR5.ico", nullptr},
-        {"imgFishL5",    &TfrmMain::imgFishL5,    240, 272, 33,  33,  false, false, false, ":/pictures/FishL5.ico", nullptr},
-        {"imgFishR1",    &TfrmMain::imgFishR1,    48,  328, 33,  33,  false, false, false, ":/pictures/FishR1.ico", nullptr},
-        {"imgFishR2",    &TfrmMain::imgFishR2,    96,  328, 33,  33,  false, false, false, ":/pictures/FishR2.ico", nullptr},
-        {"imgFishR3",    &TfrmMain::imgFishR3,    144, 328, 33,  33,  false, false, false, ":/pictures/FishR3.ico", nullptr},
-        {"imgFishR4",    &TfrmMain::imgFishR4,    192, 328, 33,  33,  false, false, false, ":/pictures/FishR4.ico", nullptr},
-        {"imgFishR5",    &TfrmMain::imgFishR5,    240, 328, 33,  33,  false, false, false, ":/pictures/FishR5.ico", nullptr},
-        {"imgKutta",     &TfrmMain::imgKutta,     8,   144, 97,  113, false, false, false, ":/pictures/Kutta.bmp", nullptr},
+        {"imgFish",      &TfrmMain::imgFish,      328, 216, 32,  32,  true,  true,  false, ":/pictures/FishL4.ico", "泳いでいる魚"},
+        {"imgHappy",     &TfrmMain::imgHappy,     12,  24,  97,  113, false, true,  false, ":/pictures/Happy.bmp", "うれしい"},
+        {"imgSleep",     &TfrmMain::imgSleep,     118, 24,  97,  113, false, true,  false, ":/pictures/Sleep.bmp", "眠っている"},
+        {"imgWeep",      &TfrmMain::imgWeep,      322, 24,  97,  113, false, true,  false, ":/pictures/Weep.bmp", "泣いている"},
+        {"imgAngry",     &TfrmMain::imgAngry,     220, 24,  97,  113, false, true,  false, ":/pictures/Angry.bmp", "怒っている"},
+        {"imgGaoh",      &TfrmMain::imgGaoh,      118, 142, 97,  113, false, true,  true,  ":/pictures/Gaoh.bmp", "口を開けている"},
+        {"imgFishL1",    &TfrmMain::imgFishL1,    48,  272, 33,  33,  false, false, false, ":/pictures/FishL1.ico", "左向きの魚1"},
+        {"imgFishL2",    &TfrmMain::imgFishL2,    96,  272, 33,  33,  false, false, false, ":/pictures/FishL2.ico", "左向きの魚2"},
+        {"imgFishL3",    &TfrmMain::imgFishL3,    144, 272, 33,  33,  false, false, false, ":/pictures/FishL3.ico", "左向きの魚3"},
+        {"imgFishL4",    &TfrmMain::imgFishL4,    192, 272, 33,  33,  false, false, false, ":/pictures/FishL4.ico", "左向きの魚4"},
+        {"imgFishLeft",  &TfrmMain::imgFishLeft,  312, 320, 33,  33,  false, false, false, ":/pictures/FishL5.ico", "今の魚・左向き"},
+        {"imgFishRight", &TfrmMain::imgFishRight, 360, 320, 33,  33,  false, false, false, ":/pictures/FishR5.ico", "今の魚・右向き"},
+        {"imgFishL5",    &TfrmMain::imgFishL5,    240, 272, 33,  33,  false, false, false, ":/pictures/FishL5.ico", "左向きの魚5"},
+        {"imgFishR1",    &TfrmMain::imgFishR1,    48,  328, 33,  33,  false, false, false, ":/pictures/FishR1.ico", "右向きの魚1"},
+        {"imgFishR2",    &TfrmMain::imgFishR2,    96,  328, 33,  33,  false, false, false, ":/pictures/FishR2.ico", "右向きの魚2"},
+        {"imgFishR3",    &TfrmMain::imgFishR3,    144, 328, 33,  33,  false, false, false, ":/pictures/FishR3.ico", "右向きの魚3"},
+        {"imgFishR4",    &TfrmMain::imgFishR4,    192, 328, 33,  33,  false, false, false, ":/pictures/FishR4.ico", "右向きの魚4"},
+        {"imgFishR5",    &TfrmMain::imgFishR5,    240, 328, 33,  33,  false, false, false, ":/pictures/FishR5.ico", "右向きの魚5"},
+        {"imgKutta",     &TfrmMain::imgKutta,     8,   144, 97,  113, false, false, false, ":/pictures/Kutta.bmp", "食べ終わった"},
         {"Label1",       &TfrmMain::Label1,       136, 0,   256, 18,  true,  true,  false, nullptr, "Gulpoに魚を食べさせてください"},
         {"btnEnd",       &TfrmMain::btnEnd,       400, 312, 105, 33,  true,  false, false, nullptr, "終了"},
         {"btnDisplay",   &TfrmMain::btnDisplay,   400, 272, 105, 33,  true,  false, false, nullptr, "表示"},
@@ -216,6 +218,8 @@ void TfrmMain::ShowFace(TImage *face)
     // imgGulpo has no AutoSize: the face stays at its natural size in the
     // top-left corner, whatever the face picture's own Stretch says.
     imgGulpo->copyFrom(*face);
+    // A screen reader names Gulpo by the face it makes.
+    imgGulpo->setAccessibleName(face->accessibleName());
 }
 
 void TfrmMain::NewFish()
@@ -370,6 +374,12 @@ QPoint fishPlacement(QPoint cursor, QPoint windowCorner, QPoint clientOrigin, QS
     return {left, top};
 }
 
+QPoint fishPlacementInClient(QPoint cursorInClient, QSize fish)
+{
+    return {cursorInClient.x() + DesignedFrame - fish.width() - 5,
+            cursorInClient.y() + DesignedFrame + DesignedCaption - fish.height() - 5};
+}
+
 void TfrmMain::placeFishAtCursor()
 {
     // The cursor where the mouse event driving the drag saw it; drag-over
@@ -377,6 +387,9 @@ void TfrmMain::placeFishAtCursor()
     const platform::Drag *drag = platform::Drag::current();
     if (!drag)
         return;
-    imgFish->move(fishPlacement(drag->lastPosition(), frameGeometry().topLeft(),
-                                mapToGlobal(QPoint(0, 0)), imgFish->size()));
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        imgFish->move(fishPlacementInClient(mapFromGlobal(drag->lastPosition()), imgFish->size()));
+    else
+        imgFish->move(fishPlacement(drag->lastPosition(), frameGeometry().topLeft(),
+                                    mapToGlobal(QPoint(0, 0)), imgFish->size()));
 }

@@ -33,6 +33,12 @@ void seedGameRandom(quint32 seed);
 // the window's client coordinates.
 QPoint fishPlacement(QPoint cursor, QPoint windowCorner, QPoint clientOrigin, QSize fish);
 
+// The same where the window system keeps the window's place on the screen to
+// itself (Wayland): from the cursor in the window's client coordinates, with
+// the frame and caption bar the window was designed for standing in for the
+// real ones, so the fish keeps the offset it has on a classic desktop.
+QPoint fishPlacementInClient(QPoint cursorInClient, QSize fish);
+
 class TfrmMain : public QWidget
 {
     Q_OBJECT
