@@ -82,6 +82,7 @@ TForm1::TForm1(QWidget *parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(YearBoxPlace);
     Edit1->setFont(designedFont(QStringLiteral("ＭＳ ゴシック"), 19, true));
+    Edit1->setAccessibleName(QStringLiteral("年"));
     setColour(Edit1, QPalette::Text, Qt::black);
     connect(Edit1, &YearBox::keyDown, this, &TForm1::Edit1KeyDown);
 
@@ -101,6 +102,8 @@ TForm1::TForm1(QWidget *parent)
         setColour(calendar, QPalette::Text, Qt::black);
         calendar->setStartOfWeek(0);
         calendar->setUseCurrentDate(false);
+        // The label above a grid names it for a screen reader.
+        label->setBuddy(calendar);
         setTabOrder(previous, calendar);
         previous = calendar;
     }

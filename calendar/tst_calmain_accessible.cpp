@@ -1,0 +1,109 @@
+// Tenro's window as a screen reader finds it: the year box by its name, each
+// month grid named by the label above it, and the grids' days readable.
+#include "Accessibility.h"
+#include "CALMain.h"
+#include "TCalendar.h"
+#include "YearBox.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QTest>
+
+using platform::TCalendar;
+
+class tst_CALMainAccessible : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void yearBoxNamed();
+    void gridsNamedByTheirLabels_data();
+    void gridsNamedByTheirLabels();
+    void gridFollowsTheYear();
+
+private:
+    static QAccessibleInterface *accessible(QObject *object)
+    {
+        return QAccessible::queryAccessibleInterface(object);
+    }
+    static TCalendar *grid(int i)
+    {
+        return Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+    }
+};
+
+void tst_CALMainAccessible::initTestCase()
+{
+    platform::installAccessibility();
+}
+
+void tst_CALMainAccessible::init()
+{
+    TCalendar::setClock([] { return QDate(2024, 6, 15); });
+    Form1 = new TForm1;
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void tst_CALMainAccessible::cleanup()
+{
+    delete Form1;
+    Form1 = nullptr;
+    TCalendar::setClock({});
+}
+
+void tst_CALMainAccessible::yearBoxNamed()
+{
+    QAccessibleInterface *box = accessible(Form1->Edit1);
+    QVERIFY(box);
+    QCOMPARE(box->role(), QAccessible::EditableText);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("年"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("2001"));
+}
+
+void tst_CALMainAccessible::gridsNamedByTheirLabels_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::newRow("January") << 1;
+    QTest::newRow("June") << 6;
+    QTest::newRow("December") << 12;
+}
+
+void tst_CALMainAccessible::gridsNamedByTheirLabels()
+{
+    QFETCH(int, month);
+    const QString name = QString::number(month) + QStringLiteral("月");
+    auto *label = Form1->findChild<QLabel *>(QStringLiteral("Label") + QString::number(month));
+    QCOMPARE(accessible(label)->text(QAccessible::Name), name);
+
+    QAccessibleInterface *table = accessible(grid(month));
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->text(QAccessible::Name), name);
+    // The label is announced as what labels the grid.
+    const auto labelledBy = table->relations(QAccessible::Label);
+    QCOMPARE(labelledBy.size(), 1);
+    QCOMPARE(labelledBy.first().first->object(), label);
+}
+
+void tst_CALMainAccessible::gridFollowsTheYear()
+{
+    // February 2024 begins on a Thursday and has 29 days; 15 is selected.
+    QAccessibleTableInterface *february = accessible(grid(2))->tableInterface();
+    QCOMPARE(february->cellAt(0, 4)->text(QAccessible::Name), QStringLiteral("1"));
+    QCOMPARE(february->cellAt(4, 4)->text(QAccessible::Name), QStringLiteral("29"));
+    QCOMPARE(february->selectedCells().value(0)->text(QAccessible::Name), QStringLiteral("15"));
+
+    // In 2023 it begins on a Wednesday and has 28.
+    ApplyYear(2023);
+    QCOMPARE(february->cellAt(0, 3)->text(QAccessible::Name), QStringLiteral("1"));
+    QCOMPARE(february->cellAt(4, 2)->text(QAccessible::Name), QStringLiteral("28"));
+    QVERIFY(february->cellAt(4, 3)->text(QAccessible::Name).isEmpty());
+    QCOMPARE(february->selectedCells().value(0)->text(QAccessible::Name), QStringLiteral("15"));
+}
+
+QTEST_MAIN(tst_CALMainAccessible)
+#include "tst_calmain_accessible.moc"
