@@ -54,6 +54,9 @@ void TImage::paintEvent(QPaintEvent *)
     if (m_graphic.isEmpty())
         return;
     QPainter painter(this);
+    // Pixel art: whatever the scale, on a high-density screen or stretched,
+    // every picture pixel becomes a hard-edged block, never a blur.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (m_stretch)
         painter.drawPixmap(rect(), m_graphic.pixmap());
     else

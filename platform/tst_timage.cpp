@@ -18,6 +18,8 @@ private slots:
     void copyPassesOnlyTheGraphic();
     void drawing_data();
     void drawing();
+    void pixelArtStaysHardEdged_data();
+    void pixelArtStaysHardEdged();
     void pressesAnyButton_data();
     void pressesAnyButton();
 
@@ -47,6 +49,11 @@ void tst_TImage::initTestCase()
     QImage big(40, 30, QImage::Format_RGB32);
     big.fill(Qt::red);
     QVERIFY(big.save(file("big.bmp")));
+    QImage checks(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            checks.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    QVERIFY(checks.save(file("checks.bmp")));
 }
 
 void tst_TImage::loadsKindByFile_data()
@@ -138,6 +145,49 @@ void tst_TImage::drawing()
 
     const QImage shown = window.grab().toImage();
     QCOMPARE(QColor(shown.pixel(point)), colour);
+}
+
+void tst_TImage::pixelArtStaysHardEdged_data()
+{
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<int>("density"); // device pixels per logical pixel
+
+    QTest::newRow("natural size, dense screen") << false << 2;
+    QTest::newRow("stretched") << true << 1;
+    QTest::newRow("stretched, dense screen") << true << 2;
+    QTest::newRow("stretched, denser screen") << true << 3;
+}
+
+// A black and white checkerboard, scaled by the screen, by Stretch or both,
+// still shows nothing but black and white, in whole blocks: no smoothing.
+void tst_TImage::pixelArtStaysHardEdged()
+{
+    QFETCH(bool, stretch);
+    QFETCH(int, density);
+
+    TImage picture;
+    picture.setGeometry(0, 0, 40, 20);
+    picture.setStretch(stretch);
+    picture.setGraphic(Graphic::fromFile(file("checks.bmp")));
+    QImage shown(picture.size() * density, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(density);
+    shown.fill(Qt::white);
+    picture.render(&shown);
+
+    const QSize drawn = stretch ? picture.size() : QSize(4, 4); // logical pixels
+    for (int y = 0; y < drawn.height() * density; ++y) {
+        for (int x = 0; x < drawn.width() * density; ++x) {
+            const QRgb pixel = shown.pixel(x, y) & 0xffffff;
+            if (pixel != 0 && pixel != 0xffffff)
+                QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 is %3").arg(x).arg(y).arg(pixel, 6, 16)));
+        }
+    }
+    // The centre of every checker square shows its own colour.
+    const double blockX = double(drawn.width()) * density / 4, blockY = double(drawn.height()) * density / 4;
+    for (int cy = 0; cy < 4; ++cy)
+        for (int cx = 0; cx < 4; ++cx)
+            QCOMPARE(shown.pixel(int((cx + 0.5) * blockX), int((cy + 0.5) * blockY)) & 0xffffff,
+                     (cx + cy) % 2 ? 0u : 0xffffffu);
 }
 
 void tst_TImage::pressesAnyButton_data()
