@@ -82,16 +82,20 @@ private:
     {
         QTest::mousePress(window(), button, {}, fishCentre());
     }
+    // QTest warns of points right of or below the window (not left or above).
+    void expectOutsideWarning(QPoint at) const
+    {
+        if (at.x() >= w->width() || at.y() >= w->height())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+    }
     void moveTo(QPoint at)
     {
-        if (!w->rect().contains(at))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+        expectOutsideWarning(at);
         QTest::mouseMove(window(), at);
     }
     void release(Qt::MouseButton button, QPoint at)
     {
-        if (!w->rect().contains(at))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+        expectOutsideWarning(at);
         QTest::mouseRelease(window(), button, {}, at);
     }
     // A whole drag with the left button, from the fish through the given points.

@@ -149,16 +149,20 @@ private:
     {
         QTest::mousePress(window(), button, {}, at);
     }
+    // QTest warns of points right of or below the window (not left or above).
+    void expectOutsideWarning(QPoint at) const
+    {
+        if (at.x() >= fx->width() || at.y() >= fx->height())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+    }
     void moveTo(QPoint at)
     {
-        if (!fx->rect().contains(at))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+        expectOutsideWarning(at);
         QTest::mouseMove(window(), at);
     }
     void release(Qt::MouseButton button, QPoint at)
     {
-        if (!fx->rect().contains(at))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
+        expectOutsideWarning(at);
         QTest::mouseRelease(window(), button, {}, at);
     }
     QString targetName() const
@@ -250,6 +254,7 @@ void tst_Drag::targetFinding_data()
     const int forbidden = Qt::ForbiddenCursor;
     QTest::newRow("background") << Background << "window" << drag;
     QTest::newRow("window's edge") << QPoint(0, 199) << "window" << drag;
+    QTest::newRow("window's frame") << QPoint(-1, 100) << "window" << drag;
     QTest::newRow("accepting control") << OnAccepting << "accepting" << drag;
     QTest::newRow("refusing control above it") << QPoint(160, 110) << "refusing" << forbidden;
     QTest::newRow("disabled control above it") << QPoint(105, 55) << "accepting" << drag;
@@ -312,20 +317,22 @@ void tst_Drag::dropsAt_data()
 {
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<QStringList>("tail");
+    QTest::addColumn<QString>("target"); // of the end call; none when empty
 
-    QTest::newRow("background") << Background << QStringList{"leave window", "end window"};
+    QTest::newRow("background") << Background << QStringList{"leave window", "end window"} << "window";
     QTest::newRow("accepting control")
-        << OnAccepting << QStringList{"leave accepting", "end accepting"};
-    QTest::newRow("refusing control") << QPoint(160, 110) << QStringList{"end none"};
+        << OnAccepting << QStringList{"leave accepting", "end accepting"} << "accepting";
+    QTest::newRow("refusing control") << QPoint(160, 110) << QStringList{"end none"} << QString();
     QTest::newRow("control whose handler refuses")
-        << QPoint(230, 20) << QStringList{"leave grumpy", "end none"};
-    QTest::newRow("outside the window") << Outside << QStringList{"end none"};
+        << QPoint(230, 20) << QStringList{"leave grumpy", "end none"} << QString();
+    QTest::newRow("outside the window") << Outside << QStringList{"end none"} << QString();
 }
 
 void tst_Drag::dropsAt()
 {
     QFETCH(QPoint, at);
     QFETCH(QStringList, tail);
+    QFETCH(QString, target);
 
     press(Qt::RightButton);
     moveTo(Background);
@@ -333,10 +340,10 @@ void tst_Drag::dropsAt()
     release(Qt::RightButton, at);
     QCOMPARE(fx->log.mid(fx->log.size() - tail.size()), tail);
     QCOMPARE(fx->endSender, fx->source);
-    QWidget *target = fx->findChild<QWidget *>(tail.last().mid(4));
-    if (at == Background)
-        target = fx.get();
-    QCOMPARE(fx->endPos, target ? target->mapFromGlobal(fx->mapToGlobal(at)) : fx->mapToGlobal(at));
+    // The end call's position is in the target's coordinates, or the screen's.
+    const QPoint global = fx->mapToGlobal(at);
+    QWidget *taker = target == "window" ? fx.get() : fx->findChild<QWidget *>(target);
+    QCOMPARE(fx->endPos, target.isEmpty() ? global : taker->mapFromGlobal(global));
     QCOMPARE(Drag::current(), nullptr);
 }
 
