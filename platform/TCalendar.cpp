@@ -260,12 +260,13 @@ void TCalendar::paintEvent(QPaintEvent *)
 
             const QString s = CellText(c, r);
             if (!s.isEmpty()) {
+                const LaidOutText &t = laidOut(s);
                 p.save();
                 p.setClipRect(cell.intersected(client));
                 p.setPen(text);
-                const int x = cell.left() + (cell.width() - metrics.horizontalAdvance(s)) / 2;
+                const int x = cell.left() + (cell.width() - t.width) / 2;
                 const int y = cell.top() + (cell.height() - metrics.height()) / 2;
-                p.drawText(x, y + metrics.ascent(), s);
+                p.drawStaticText(x, y, t.text);
                 p.restore();
             }
 
@@ -279,8 +280,22 @@ void TCalendar::paintEvent(QPaintEvent *)
     }
 }
 
+const TCalendar::LaidOutText &TCalendar::laidOut(const QString &text) const
+{
+    auto it = m_laidOut.constFind(text);
+    if (it == m_laidOut.constEnd()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font());
+        it = m_laidOut.insert(text, {QFontMetrics(font()).horizontalAdvance(text), laid});
+    }
+    return *it;
+}
+
 void TCalendar::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange)
+        m_laidOut.clear();
     if (event->type() == QEvent::LocaleChange) {
         m_weekdayNames = weekdayNames(locale());
         update();

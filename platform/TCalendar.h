@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
+#include <QStaticText>
 #include <QStringList>
 #include <QWidget>
 
@@ -112,6 +114,16 @@ private:
     bool m_selecting = false;
     int m_announcedCell = -1; // child index of the selection as last announced
     QStringList m_weekdayNames;
+
+    // Cell texts laid out once: shaping a text costs far more than drawing
+    // it, and a grid only ever shows 31 day numbers and 7 weekday names.
+    struct LaidOutText
+    {
+        int width;
+        QStaticText text;
+    };
+    const LaidOutText &laidOut(const QString &text) const;
+    mutable QHash<QString, LaidOutText> m_laidOut;
 };
 
 } // namespace platform

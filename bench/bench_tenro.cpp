@@ -1,0 +1,70 @@
+// Micro-benchmarks of Tenro: ApplyYear with the twelve grids repainted, and the
+// month layout of every month the year box can reach (years 1 to 9998).
+
+#include "Application.h"
+#include "CALMain.h"
+#include "TCalendar.h"
+
+#include <QTest>
+
+using platform::TCalendar;
+
+class bench_Tenro : public QObject
+{
+    Q_OBJECT
+private slots:
+    void applyYearWithRepaints();
+    void monthLayoutOfAllMonths();
+};
+
+void bench_Tenro::applyYearWithRepaints()
+{
+    TCalendar::setClock([] { return QDate(2024, 6, 15); });
+    Form1 = new TForm1;
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QList<TCalendar *> grids;
+    for (int i = 1; i <= 12; ++i)
+        grids << Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+
+    int year = 2001;
+    QBENCHMARK {
+        year = year == 2001 ? 2002 : 2001;
+        ApplyYear(year);
+        // The grids ask for repaints; the window paints them all in one pass.
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(grids.first()->year() == 2001 || grids.first()->year() == 2002);
+    delete Form1;
+    Form1 = nullptr;
+    TCalendar::setClock({});
+}
+
+void bench_Tenro::monthLayoutOfAllMonths()
+{
+    TCalendar grid;
+    grid.setDay(1);
+    qint64 months = 0, check = 0;
+    QBENCHMARK {
+        months = check = 0;
+        for (int y = 1; y <= 9998; ++y) {
+            grid.setYear(y);
+            for (int m = 1; m <= 12; ++m) {
+                grid.setMonth(m);
+                check += grid.firstDayOffset() + grid.col() + grid.row();
+                ++months;
+            }
+        }
+    }
+    QCOMPARE(months, qint64(119976));
+    QVERIFY(check != 0);
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    bench_Tenro bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_tenro.moc"
