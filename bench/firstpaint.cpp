@@ -4,13 +4,15 @@
 // shared memory, with xcb_put_image, and then flushes the connection; both are
 // calls into libxcb that the preload can stand in front of. The time of the
 // first flush after the first image, on the system-wide monotonic clock, is
-// written to the file named by BENCH_PAINT_LOG.
+// written to the file named by BENCH_PAINT_LOG. With BENCH_EXIT_AT_PAINT set,
+// the program ends right there: a profiler then sees start-up to first paint.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
+#include <unistd.h>
 
 struct xcb_connection_t;
 struct xcb_void_cookie_t { unsigned int sequence; };
@@ -48,6 +50,8 @@ void record()
             std::fclose(f);
         }
     }
+    if (std::getenv("BENCH_EXIT_AT_PAINT"))
+        _exit(0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QHash>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
@@ -282,20 +283,21 @@ void TCalendar::paintEvent(QPaintEvent *)
 
 const TCalendar::LaidOutText &TCalendar::laidOut(const QString &text) const
 {
-    auto it = m_laidOut.constFind(text);
-    if (it == m_laidOut.constEnd()) {
+    // Keyed by font and text, so a change of either finds its own entry.
+    static QHash<QString, LaidOutText> cache;
+    const QString key = font().key() + u'\n' + text;
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
         QStaticText laid(text);
         laid.setTextFormat(Qt::PlainText);
         laid.prepare(QTransform(), font());
-        it = m_laidOut.insert(text, {QFontMetrics(font()).horizontalAdvance(text), laid});
+        it = cache.insert(key, {QFontMetrics(font()).horizontalAdvance(text), laid});
     }
     return *it;
 }
 
 void TCalendar::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange)
-        m_laidOut.clear();
     if (event->type() == QEvent::LocaleChange) {
         m_weekdayNames = weekdayNames(locale());
         update();

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
 #include <QStaticText>
 #include <QStringList>
 #include <QWidget>
@@ -115,15 +114,15 @@ private:
     int m_announcedCell = -1; // child index of the selection as last announced
     QStringList m_weekdayNames;
 
-    // Cell texts laid out once: shaping a text costs far more than drawing
-    // it, and a grid only ever shows 31 day numbers and 7 weekday names.
+    // Cell texts laid out once for all grids: shaping a text costs far more
+    // than drawing it, and the grids only ever show 31 day numbers and 7
+    // weekday names, in one font.
     struct LaidOutText
     {
         int width;
         QStaticText text;
     };
     const LaidOutText &laidOut(const QString &text) const;
-    mutable QHash<QString, LaidOutText> m_laidOut;
 };
 
 } // namespace platform
