@@ -371,8 +371,13 @@ def test_gulpo_drop_on_background_reacts(build):
     # One that passes over Gulpo first: angry or tearful.
     xdotool("mousemove", target[0] + 100, target[1] + 100)
     fx, fy = fish_rect[0] - game.origin[0], fish_rect[1] - game.origin[1]
-    left = poll(lambda: next((x for x in range(fx - 70, fx + 71)
-                              if game.fish_at(Shot(), x, fy)), None), "the fish swimming on")
+    # One screenshot per look: the fish moves between shots, and a scan that took
+    # a new one for every column could step past it.
+    def swimming_fish():
+        shot = Shot()
+        return next((x for x in range(fx - 70, fx + 71) if game.fish_at(shot, x, fy)), None)
+    left = poll(lambda: (lambda x: None if x is None else (x,))(swimming_fish()),
+                "the fish swimming on")[0]
     held = game.screen(left + 16, fy + 16)
     xdotool("mousemove", *held)
     xdotool("mousedown", 1)
