@@ -66,21 +66,27 @@ def cpu_ns(pid):
     return total
 
 
-def idle_cpu(display, program, preload, log, seconds):
-    log.unlink(missing_ok=True)
-    env = dict(display.env, LD_PRELOAD=str(preload), BENCH_PAINT_LOG=str(log))
-    process = xserver.spawn(program, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+def idle_cpu(display, commands, preload, log, seconds):
+    """Share of one core, in %, that each program takes over the same stretch of
+    time once it has painted and settled; all run side by side."""
+    processes = []
     try:
-        while not log.exists():
-            time.sleep(0.05)
+        for i, cmd in enumerate(commands):
+            paint_log = log.with_suffix(f".{i}")
+            paint_log.unlink(missing_ok=True)
+            env = dict(display.env, LD_PRELOAD=str(preload), BENCH_PAINT_LOG=str(paint_log))
+            processes.append(xserver.spawn(cmd, env=env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL))
+            while not paint_log.exists():
+                time.sleep(0.05)
         time.sleep(5)
-        before, t0 = cpu_ns(process.pid), time.monotonic()
+        before, t0 = [cpu_ns(p.pid) for p in processes], time.monotonic()
         time.sleep(seconds)
-        after, t1 = cpu_ns(process.pid), time.monotonic()
-        return (after - before) / ((t1 - t0) * 1e9) * 100
+        after, t1 = [cpu_ns(p.pid) for p in processes], time.monotonic()
+        return [(a - b) / ((t1 - t0) * 1e9) * 100 for a, b in zip(after, before)]
     finally:
-        xserver.stop(process)
+        for p in processes:
+            xserver.stop(p)
 
 
 def summary(values):
@@ -138,8 +144,12 @@ def main():
                       f"peak RSS floor {extra:+.2f} MB (target <= +3)")
 
         if "gulpo" in programs and args.idle > 0:
-            share = idle_cpu(display, programs["gulpo"], preload, log, args.idle)
-            print(f"gulpo left alone for {args.idle:g} s: {share:.4f} % of one core (target <= 0.05)")
+            ticking_floor = [str(floor), "575", "405", "14", "tick"]
+            gulpo, ticking = idle_cpu(display, [programs["gulpo"], ticking_floor], preload, log,
+                                      args.idle)
+            print(f"left alone for {args.idle:g} s: gulpo {gulpo:.4f} % of one core "
+                  f"(target <= 0.05); floor with the same two 1 s timers and moving picture "
+                  f"{ticking:.4f} %")
 
     micro = sorted((build / "bench").glob("bench_*"))
     for exe in micro:
