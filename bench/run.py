@@ -13,6 +13,7 @@ once the program has settled.
 import argparse
 import os
 import pathlib
+import shutil
 import statistics
 import subprocess
 import sys
@@ -89,6 +90,27 @@ def idle_cpu(display, commands, preload, log, seconds):
             xserver.stop(p)
 
 
+def instructions_to_first_paint(display, program, preload, tmp):
+    """Instructions (callgrind) from the start to the first paint: a figure that,
+    unlike time, does not move with what else the machine is doing."""
+    out = pathlib.Path(tmp) / "callgrind"
+    out.mkdir(exist_ok=True)
+    env = dict(display.env, LD_PRELOAD=str(preload), BENCH_EXIT_AT_PAINT="1",
+               BENCH_PAINT_LOG=str(out / "paint"))
+    process = xserver.spawn(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}/cg.%p",
+                             *program], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    process.wait(300)
+    # Children forked on the way (D-Bus's launcher) leave files of their own.
+    profile = (out / f"cg.{process.pid}").read_text()
+    for f in out.glob("cg.*"):
+        f.unlink()
+    for line in profile.splitlines():
+        if line.startswith("summary:") or line.startswith("totals:"):
+            return int(line.split()[1])
+    raise RuntimeError("no instruction count in the profile")
+
+
 def summary(values):
     return statistics.median(values), min(values), max(values)
 
@@ -142,6 +164,16 @@ def main():
                 extra = statistics.median(rss[name]) - statistics.median(rss[floor_name])
                 print(f"{name}: first paint {ratio:.3f} x floor (target <= 1.15), "
                       f"peak RSS floor {extra:+.2f} MB (target <= +3)")
+
+        if shutil.which("valgrind"):
+            counts = {name: instructions_to_first_paint(display, cmd, preload, tmp)
+                      for name, cmd in programs.items()}
+            print()
+            for name, floor_name in floors.items():
+                if name in counts and floor_name in counts:
+                    print(f"{name}: {counts[name] / 1e6:.1f} M instructions to first paint, "
+                          f"{counts[name] / counts[floor_name]:.2f} x floor "
+                          f"({counts[floor_name] / 1e6:.1f} M)")
 
         if "gulpo" in programs and args.idle > 0:
             ticking_floor = [str(floor), "575", "405", "14", "tick"]
