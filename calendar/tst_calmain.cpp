@@ -3,15 +3,16 @@
 #include "TCalendar.h"
 #include "YearBox.h"
 
+#include "ModalBoxWatcher.h"
+
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using platform::TCalendar;
+using testing::ModalBoxWatcher;
 
 namespace {
 
@@ -24,27 +25,6 @@ QLabel *label(int i)
 {
     return Form1->findChild<QLabel *>(QStringLiteral("Label") + QString::number(i));
 }
-
-// Every error box that opens while it lives is recorded and closed with OK.
-struct BoxWatcher
-{
-    BoxWatcher()
-    {
-        QObject::connect(&poll, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                caption = box->windowTitle();
-                icon = box->icon();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        poll.start(10);
-    }
-    QTimer poll;
-    QStringList texts;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
 
 QDate dateOf(int i)
 {
@@ -254,7 +234,7 @@ void tst_CALMain::enterVariants()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    BoxWatcher boxes;
+    ModalBoxWatcher boxes;
     QSignalSpy returns(Form1->Edit1, &QLineEdit::returnPressed);
     QTest::keyClick(Form1->Edit1, Qt::Key(key), modifiers);
     for (int i = 1; i <= 12; ++i)
@@ -262,7 +242,7 @@ void tst_CALMain::enterVariants()
     QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
     // The handler took the press: the box itself never saw it.
     QCOMPARE(returns.count(), 0);
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(boxes.texts().isEmpty());
 }
 
 void tst_CALMain::yearTexts_data()
@@ -298,15 +278,15 @@ void tst_CALMain::yearTexts()
     QFETCH(int, year);
     QFETCH(bool, refused);
 
-    BoxWatcher boxes;
+    ModalBoxWatcher boxes;
     enterYear(text);
     if (refused) {
-        QTRY_COMPARE(boxes.texts.size(), 1);
-        QCOMPARE(boxes.texts.first(), QStringLiteral("'%1' は整数ではありません.").arg(text));
-        QCOMPARE(boxes.caption, QStringLiteral("Tst_calmain"));
-        QCOMPARE(boxes.icon, QMessageBox::Critical);
+        QTRY_COMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("'%1' は整数ではありません.").arg(text));
+        QCOMPARE(boxes.last().caption, QStringLiteral("Tst_calmain"));
+        QCOMPARE(boxes.last().icon, QMessageBox::Critical);
     } else {
-        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(boxes.texts(), QStringList());
     }
     QCOMPARE(Form1->Edit1->text(), text);
     for (int i = 1; i <= 12; ++i)
@@ -401,7 +381,7 @@ void tst_CALMain::daysTheTargetMonthLacks()
     QFETCH(int, year);
     QFETCH(QList<int>, days);
 
-    BoxWatcher boxes;
+    ModalBoxWatcher boxes;
     startOn(today);
     for (int i = 1; i <= 12; ++i) {
         QCOMPARE(grid(i)->month(), i);
@@ -416,7 +396,7 @@ void tst_CALMain::daysTheTargetMonthLacks()
     enterYear(QString::number(year));
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(dateOf(i), QDate(year, i, days.at(i - 1)));
-    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 void tst_CALMain::centring_data()

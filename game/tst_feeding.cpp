@@ -1,14 +1,15 @@
 #include "Application.h"
 #include "GulpoMain.h"
 
+#include "ModalBoxWatcher.h"
+#include "MouseDriver.h"
+
 #include <QMessageBox>
-#include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
-#include <functional>
 #include <memory>
 
 using platform::Drag;
@@ -78,33 +79,14 @@ private:
     QWindow *window() const { return w->windowHandle(); }
     // A point on the fish below imgAngry, which covers its top when the set is shown.
     QPoint fishCentre() const { return w->imgFish->pos() + QPoint(16, 24); }
-    void press(Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(window(), button, {}, fishCentre());
-    }
-    // QTest warns of points right of or below the window (not left or above).
-    void expectOutsideWarning(QPoint at) const
-    {
-        if (at.x() >= w->width() || at.y() >= w->height())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
-    }
-    void moveTo(QPoint at)
-    {
-        expectOutsideWarning(at);
-        QTest::mouseMove(window(), at);
-    }
-    void release(Qt::MouseButton button, QPoint at)
-    {
-        expectOutsideWarning(at);
-        QTest::mouseRelease(window(), button, {}, at);
-    }
+    void press(Qt::MouseButton button = Qt::LeftButton) { mouse.press(button, fishCentre()); }
     // A whole drag with the left button, from the fish through the given points.
     void drag(std::initializer_list<QPoint> path)
     {
         press();
         for (QPoint at : path)
-            moveTo(at);
-        release(Qt::LeftButton, *(path.end() - 1));
+            mouse.moveTo(at);
+        mouse.release(Qt::LeftButton, *(path.end() - 1));
     }
     // Where the placement rule puts the fish for the cursor at a client point.
     QPoint placed(QPoint at) const
@@ -138,36 +120,27 @@ private:
     }
 
     std::unique_ptr<TfrmMain> w;
+    testing::MouseDriver mouse;
     // Draws the same numbers as the game's generator after seeding.
     QRandomGenerator mirror;
-    // Every modal box that opens is handed to onBox and then closed.
-    QTimer boxWatch;
-    std::function<void(QMessageBox *)> onBox;
-    QStringList boxes;
+    // Every modal box that opens is handed to boxes.onBox and then closed.
+    testing::ModalBoxWatcher boxes;
 };
 
 void tst_Feeding::initTestCase()
 {
     previousHandler = qInstallMessageHandler(quietGrabWarnings);
-    connect(&boxWatch, &QTimer::timeout, this, [this] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            boxes << box->text();
-            if (onBox)
-                onBox(box);
-            if (box->isVisible())
-                box->done(QMessageBox::Ok);
-        }
-    });
 }
 
 void tst_Feeding::init()
 {
     boxes.clear();
-    onBox = nullptr;
-    boxWatch.start(10);
+    boxes.onBox = nullptr;
+    boxes.start();
     Game = GameState();
     w = std::make_unique<TfrmMain>();
     frmMain = w.get();
+    mouse = testing::MouseDriver(w.get());
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     seedGameRandom(Seed);
     mirror.seed(Seed);
@@ -178,7 +151,7 @@ void tst_Feeding::cleanup()
     if (Drag::current())
         Drag::current()->cancel();
     w.reset();
-    boxWatch.stop();
+    boxes.stop();
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
@@ -206,7 +179,7 @@ void tst_Feeding::pressStopsFishAndWaitsForThreshold()
     QVERIFY(Drag::current());
     QCOMPARE(Drag::current()->control(), w->imgFish);
 
-    moveTo(start + offset);
+    mouse.moveTo(start + offset);
     QCOMPARE(Drag::current()->isActive(), active);
     // Either way the cursor is still over the fish, which does not take itself.
     QCOMPARE(w->imgFish->pos(), QPoint(240, 120));
@@ -232,12 +205,12 @@ void tst_Feeding::fishFollowsOverBackground()
     QFETCH(QPoint, at);
 
     press();
-    moveTo(at); // becomes active here, straight onto the background
+    mouse.moveTo(at); // becomes active here, straight onto the background
     QCOMPARE(Drag::current()->target(), w.get());
     QCOMPARE(w->imgFish->pos(), placed(at));
     QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
 
-    moveTo(at + QPoint(3, -2));
+    mouse.moveTo(at + QPoint(3, -2));
     QCOMPARE(w->imgFish->pos(), placed(at + QPoint(3, -2)));
     QVERIFY(!Game.PassedOver);
     checkTimers(false, true, false);
@@ -269,16 +242,16 @@ void tst_Feeding::fishStaysOverRefusingControls()
     if (pictureSetShown)
         w->btnDisplayClick();
     press();
-    moveTo(Background);
+    mouse.moveTo(Background);
     QCOMPARE(w->imgFish->pos(), placed(Background));
     // The window hears the cursor leave when it is already over the control,
     // and puts the fish beside it once more; there it stays.
-    moveTo(at);
+    mouse.moveTo(at);
     QCOMPARE(Drag::current()->target()->objectName(), target);
     QCOMPARE(w->imgFish->pos(), placed(at));
     QCOMPARE(cursorShape(), cursor);
-    moveTo(at + QPoint(1, 1));
-    moveTo(at + QPoint(-2, 3));
+    mouse.moveTo(at + QPoint(1, 1));
+    mouse.moveTo(at + QPoint(-2, 3));
     QCOMPARE(Drag::current()->target()->objectName(), target);
     QCOMPARE(w->imgFish->pos(), placed(at));
 }
@@ -313,9 +286,9 @@ void tst_Feeding::placementKeepsHotSpotClear()
 void tst_Feeding::openMouthOverGulpo()
 {
     press();
-    moveTo(Background);
+    mouse.moveTo(Background);
     QCOMPARE(face(), "imgSleep");
-    moveTo(OverGulpo);
+    mouse.moveTo(OverGulpo);
     QCOMPARE(Drag::current()->target(), w->imgGulpo);
     QCOMPARE(face(), "imgGaoh");
     QVERIFY(Game.PassedOver);
@@ -323,7 +296,7 @@ void tst_Feeding::openMouthOverGulpo()
     QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
 
     // The fish lies above Gulpo but beside the hot spot: Gulpo stays the target.
-    moveTo(OverGulpo + QPoint(8, 8));
+    mouse.moveTo(OverGulpo + QPoint(8, 8));
     QCOMPARE(Drag::current()->target(), w->imgGulpo);
     QCOMPARE(w->imgFish->pos(), placed(OverGulpo + QPoint(8, 8)));
 
@@ -331,9 +304,9 @@ void tst_Feeding::openMouthOverGulpo()
     Game.IdleCount = 10;
     w->timGulpoTimer(); // the idle cycle's asleep face comes in meanwhile
     QCOMPARE(face(), "imgSleep");
-    moveTo(OverGulpo + QPoint(9, 8));
+    mouse.moveTo(OverGulpo + QPoint(9, 8));
     QCOMPARE(face(), "imgGaoh");
-    moveTo(Background);
+    mouse.moveTo(Background);
     QCOMPARE(face(), "imgGaoh");
     QVERIFY(Game.PassedOver);
     QCOMPARE(w->imgFish->pos(), placed(Background));
@@ -371,7 +344,7 @@ void tst_Feeding::feedingRunsThreeTicks()
         QCOMPARE(pictureOf(w->imgFish), QStringLiteral("imgFishL%1").arg(kind));
         checkTimers(true, true, false);
     }
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes.texts().isEmpty());
 }
 
 void tst_Feeding::dropElsewhereFace_data()
@@ -467,18 +440,18 @@ void tst_Feeding::endingWithoutTarget()
         at = OverHappy;
         break;
     case Ending::OverFish:
-        moveTo(Background);
+        mouse.moveTo(Background);
         at = w->imgFish->geometry().center();
         break;
     case Ending::Outside:
         at = Outside;
         break;
     }
-    moveTo(at);
+    mouse.moveTo(at);
     const QPoint left = w->imgFish->pos();
     if (ending == Ending::Escape || ending == Ending::PendingEscape)
         QTest::keyClick(window(), Qt::Key_Escape);
-    release(Qt::LeftButton, at);
+    mouse.release(Qt::LeftButton, at);
 
     QCOMPARE(Drag::current(), nullptr);
     QCOMPARE(w->imgFish->pos(), left);
@@ -489,7 +462,7 @@ void tst_Feeding::endingWithoutTarget()
         QCOMPARE(face(), "imgHappy");
     QVERIFY(!Game.PassedOver);
     checkTimers(true, true, false);
-    QCOMPARE(boxes, QStringList());
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 void tst_Feeding::dropOnButtonIsToldOff_data()
@@ -518,7 +491,7 @@ void tst_Feeding::dropOnButtonIsToldOff()
         QString faceMeanwhile;
         bool fishTimerMeanwhile = true;
     } seen;
-    onBox = [&](QMessageBox *box) {
+    boxes.onBox = [&](QMessageBox *box) {
         seen.title = box->windowTitle();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
@@ -535,7 +508,7 @@ void tst_Feeding::dropOnButtonIsToldOff()
     };
 
     drag({Background, OverGulpo, Background, at});
-    QCOMPARE(boxes, QStringList{"ここは駐魚禁止です"});
+    QCOMPARE(boxes.texts(), QStringList{"ここは駐魚禁止です"});
     QCOMPARE(seen.title, platform::applicationTitle());
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::Ok);
@@ -562,17 +535,17 @@ void tst_Feeding::middleButtonDragGoesOn()
 {
     press(Qt::MiddleButton);
     checkTimers(false, true, false);
-    moveTo(Background);
+    mouse.moveTo(Background);
     QCOMPARE(w->imgFish->pos(), placed(Background));
-    release(Qt::MiddleButton, Background);
+    mouse.release(Qt::MiddleButton, Background);
     QVERIFY(Drag::current());
 
     // No button held now; the fish still follows.
-    moveTo(OtherBackground);
+    mouse.moveTo(OtherBackground);
     QCOMPARE(w->imgFish->pos(), placed(OtherBackground));
-    QTest::mousePress(window(), Qt::LeftButton, {}, OtherBackground);
+    mouse.press(Qt::LeftButton, OtherBackground);
     QVERIFY(Drag::current());
-    release(Qt::LeftButton, OtherBackground);
+    mouse.release(Qt::LeftButton, OtherBackground);
     QCOMPARE(Drag::current(), nullptr);
     QCOMPARE(face(), "imgHappy");
     QCOMPARE(w->imgFish->pos(), placed(OtherBackground));
@@ -584,9 +557,9 @@ void tst_Feeding::idleRhythmKeptAcrossDropElsewhere()
     QTest::qWait(300);
     const int before = w->timGulpo->remainingTime();
     press();
-    moveTo(Background);
+    mouse.moveTo(Background);
     QVERIFY(w->timGulpo->enabled());
-    release(Qt::LeftButton, Background);
+    mouse.release(Qt::LeftButton, Background);
     QVERIFY(w->timGulpo->enabled());
     // A restart would have put the remaining time back near the full second.
     QVERIFY(w->timGulpo->remainingTime() <= before);

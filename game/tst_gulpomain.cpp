@@ -1,7 +1,8 @@
 #include "Application.h"
 #include "GulpoMain.h"
 
-#include <QMessageBox>
+#include "ModalBoxWatcher.h"
+
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -46,8 +47,8 @@ private:
     void showFace(const char *face) { w->ShowFace(image(QString::fromLatin1(face))); }
 
     std::unique_ptr<TfrmMain> w;
-    QTimer errorWatch;
-    QStringList errors;
+    // An error box would wait for a click that never comes: note it and close it.
+    testing::ModalBoxWatcher errors;
 };
 
 // The twenty pictures and the label, buttons and timers, in creation order.
@@ -72,16 +73,8 @@ QString tst_GulpoMain::pictureOf(const TImage *target) const
 
 void tst_GulpoMain::init()
 {
-    // An error box would wait for a click that never comes: note it and close it.
     errors.clear();
-    errorWatch.disconnect();
-    connect(&errorWatch, &QTimer::timeout, this, [this] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            errors << box->text();
-            box->done(QMessageBox::Ok);
-        }
-    });
-    errorWatch.start(20);
+    errors.start();
 
     Game = GameState();
     w = std::make_unique<TfrmMain>();
@@ -93,8 +86,8 @@ void tst_GulpoMain::cleanup()
 {
     w.reset();
     QCOMPARE(frmMain, nullptr);
-    errorWatch.stop();
-    QCOMPARE(errors, QStringList());
+    errors.stop();
+    QCOMPARE(errors.texts(), QStringList());
 }
 
 void tst_GulpoMain::windowAsDesigned()

@@ -1,5 +1,7 @@
 #include "Drag.h"
 
+#include "MouseDriver.h"
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -145,26 +147,7 @@ private slots:
 private:
     // Mouse input goes through the window system, so the capture decides who gets it.
     QWindow *window() const { return fx->windowHandle(); }
-    void press(Qt::MouseButton button = Qt::LeftButton, QPoint at = PressPoint)
-    {
-        QTest::mousePress(window(), button, {}, at);
-    }
-    // QTest warns of points right of or below the window (not left or above).
-    void expectOutsideWarning(QPoint at) const
-    {
-        if (at.x() >= fx->width() || at.y() >= fx->height())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside target window")));
-    }
-    void moveTo(QPoint at)
-    {
-        expectOutsideWarning(at);
-        QTest::mouseMove(window(), at);
-    }
-    void release(Qt::MouseButton button, QPoint at)
-    {
-        expectOutsideWarning(at);
-        QTest::mouseRelease(window(), button, {}, at);
-    }
+    void press(Qt::MouseButton button = Qt::LeftButton, QPoint at = PressPoint) { mouse.press(button, at); }
     QString targetName() const
     {
         QWidget *target = Drag::current()->target();
@@ -177,11 +160,13 @@ private:
     }
 
     std::unique_ptr<Fixture> fx;
+    testing::MouseDriver mouse;
 };
 
 void tst_Drag::init()
 {
     fx = std::make_unique<Fixture>();
+    mouse = testing::MouseDriver(fx.get());
     fx->show();
     QVERIFY(QTest::qWaitForWindowExposed(fx.get()));
 }
@@ -237,7 +222,7 @@ void tst_Drag::threshold()
     QFETCH(int, cursor);
 
     press();
-    moveTo(PressPoint + offset);
+    mouse.moveTo(PressPoint + offset);
     QCOMPARE(Drag::current()->isActive(), active);
     QCOMPARE(Drag::current()->lastPosition(), fx->mapToGlobal(PressPoint + offset));
     QCOMPARE(fx->log, log);
@@ -272,8 +257,8 @@ void tst_Drag::targetFinding()
     QFETCH(int, cursor);
 
     press();
-    moveTo(Background);
-    moveTo(at);
+    mouse.moveTo(Background);
+    mouse.moveTo(at);
     QCOMPARE(targetName(), target);
     QCOMPARE(cursorShape(), cursor);
 }
@@ -281,15 +266,15 @@ void tst_Drag::targetFinding()
 void tst_Drag::callSequence()
 {
     press();
-    moveTo(Background);
-    moveTo(Background + QPoint(10, 0));
-    moveTo(OnAccepting);
-    moveTo(OnAccepting + QPoint(1, 1));
-    moveTo(QPoint(160, 110)); // refusing: no calls to it
-    moveTo(Outside);
-    moveTo(QPoint(230, 20)); // grumpy
-    moveTo(Background);
-    release(Qt::LeftButton, Background);
+    mouse.moveTo(Background);
+    mouse.moveTo(Background + QPoint(10, 0));
+    mouse.moveTo(OnAccepting);
+    mouse.moveTo(OnAccepting + QPoint(1, 1));
+    mouse.moveTo(QPoint(160, 110)); // refusing: no calls to it
+    mouse.moveTo(Outside);
+    mouse.moveTo(QPoint(230, 20)); // grumpy
+    mouse.moveTo(Background);
+    mouse.release(Qt::LeftButton, Background);
     const QStringList expected{
         "enter window", "move window", "move window", "leave window",
         "enter accepting", "move accepting", "move accepting", "leave accepting",
@@ -304,9 +289,9 @@ void tst_Drag::callSequence()
 void tst_Drag::acceptFlagComesInTrue()
 {
     press();
-    moveTo(QPoint(230, 20));
-    moveTo(QPoint(240, 30));
-    moveTo(OnAccepting);
+    mouse.moveTo(QPoint(230, 20));
+    mouse.moveTo(QPoint(240, 30));
+    mouse.moveTo(OnAccepting);
     QCOMPARE(fx->log.size(), 6);
     QCOMPARE(fx->incoming, QList<bool>(6, true));
     QCOMPARE(fx->lastSource, fx->source);
@@ -335,9 +320,9 @@ void tst_Drag::dropsAt()
     QFETCH(QString, target);
 
     press(Qt::RightButton);
-    moveTo(Background);
-    moveTo(at);
-    release(Qt::RightButton, at);
+    mouse.moveTo(Background);
+    mouse.moveTo(at);
+    mouse.release(Qt::RightButton, at);
     QCOMPARE(fx->log.mid(fx->log.size() - tail.size()), tail);
     QCOMPARE(fx->endSender, fx->source);
     // The end call's position is in the target's coordinates, or the screen's.
@@ -379,16 +364,16 @@ void tst_Drag::endings()
 
     press(ending == Ending::RightRelease ? Qt::RightButton : Qt::LeftButton);
     if (ending != Ending::PlainClick && ending != Ending::PendingEscape)
-        moveTo(OnAccepting);
+        mouse.moveTo(OnAccepting);
     switch (ending) {
     case Ending::LeftRelease:
-        release(Qt::LeftButton, OnAccepting);
+        mouse.release(Qt::LeftButton, OnAccepting);
         break;
     case Ending::PlainClick:
-        release(Qt::LeftButton, PressPoint);
+        mouse.release(Qt::LeftButton, PressPoint);
         break;
     case Ending::RightRelease:
-        release(Qt::RightButton, OnAccepting);
+        mouse.release(Qt::RightButton, OnAccepting);
         break;
     case Ending::Escape:
     case Ending::PendingEscape:
@@ -415,16 +400,16 @@ void tst_Drag::endings()
 void tst_Drag::middleButtonReleaseDoesNothing()
 {
     press(Qt::MiddleButton);
-    moveTo(OnAccepting);
-    release(Qt::MiddleButton, OnAccepting);
+    mouse.moveTo(OnAccepting);
+    mouse.release(Qt::MiddleButton, OnAccepting);
     QVERIFY(Drag::current());
-    moveTo(Background); // no button held
+    mouse.moveTo(Background); // no button held
     QCOMPARE(targetName(), QStringLiteral("window"));
 
     // A new press starts no second drag; its release drops.
     press(Qt::LeftButton, Background);
     QCOMPARE(Drag::current()->startPoint(), fx->mapToGlobal(PressPoint));
-    release(Qt::LeftButton, Background);
+    mouse.release(Qt::LeftButton, Background);
     const QStringList expected{"enter accepting", "move accepting", "leave accepting",
                                "enter window", "move window", "leave window", "end window"};
     QCOMPARE(fx->log, expected);
@@ -436,11 +421,11 @@ void tst_Drag::cursorRestoredAfterDrag()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     press();
     QCOMPARE(Drag::current()->savedCursor().shape(), Qt::WaitCursor);
-    moveTo(Background);
+    mouse.moveTo(Background);
     QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
-    moveTo(Outside);
+    mouse.moveTo(Outside);
     QCOMPARE(cursorShape(), int(Qt::ForbiddenCursor));
-    release(Qt::LeftButton, Outside);
+    mouse.release(Qt::LeftButton, Outside);
     QCOMPARE(cursorShape(), int(Qt::WaitCursor));
     QGuiApplication::restoreOverrideCursor();
 }
@@ -452,7 +437,7 @@ void tst_Drag::timersTickDuringDrag()
     QSignalSpy ticks(&timer, &QTimer::timeout);
     press();
     QVERIFY(ticks.wait());
-    moveTo(Background);
+    mouse.moveTo(Background);
     const qsizetype before = ticks.size();
     QVERIFY(ticks.wait());
     QVERIFY(ticks.size() > before);
@@ -462,7 +447,7 @@ void tst_Drag::timersTickDuringDrag()
 void tst_Drag::destroyedControlEndsDrag()
 {
     press();
-    moveTo(Background);
+    mouse.moveTo(Background);
     delete fx->source;
     QCOMPARE(Drag::current(), nullptr);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);

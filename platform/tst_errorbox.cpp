@@ -2,10 +2,11 @@
 #include "Error.h"
 #include "ErrorBox.h"
 
+#include "ModalBoxWatcher.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -76,24 +77,12 @@ void tst_ErrorBox::exceptionFromTickShowsBoxAndLoopGoesOn()
     tick.setSingleShot(true);
     connect(&tick, &QTimer::timeout, &thrower, &Thrower::fail);
 
-    struct { QString caption, text; QMessageBox::Icon icon = QMessageBox::NoIcon; int buttons = 0; } seen;
-    bool boxSeen = false;
-    // Poll for the box from the nested loop it runs, then close it.
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            seen.caption = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons = int(box->buttons().size());
-            boxSeen = true;
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    closer.start(10);
+    // The box runs a loop of its own; the watcher notes it there and answers it.
+    testing::ModalBoxWatcher boxes;
     tick.start(0);
-    QTRY_VERIFY(boxSeen);
+    QTRY_VERIFY(boxes.count() > 0);
 
+    const testing::SeenBox seen = boxes.last();
     QCOMPARE(seen.caption, QStringLiteral("Tst_errorbox"));
     QCOMPARE(seen.text, QStringLiteral("日付に変換できない値が渡されました."));
     QCOMPARE(seen.icon, QMessageBox::Critical);
