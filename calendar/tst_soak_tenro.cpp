@@ -11,11 +11,10 @@
 #include "TCalendar.h"
 #include "YearBox.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include "ModalBoxWatcher.h"
+
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -112,16 +111,8 @@ void tst_SoakTenro::randomYearEntry()
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 
-    // Every error box is closed with OK as soon as its own loop runs.
-    QStringList boxes;
-    const auto closeBoxSoon = [&boxes] {
-        QTimer::singleShot(0, [&boxes] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-    };
+    // Every error box is noted and closed with OK as soon as its own loop runs.
+    testing::ModalBoxWatcher boxes;
 
     int year = start.year();
     int days[13];
@@ -148,17 +139,15 @@ void tst_SoakTenro::randomYearEntry()
         const Qt::KeyboardModifiers modifier = modifiers[rng.bounded(4)];
         const Qt::Key key = rng.bounded(5) ? Qt::Key_Return : Qt::Key_Enter;
         boxes.clear();
-        if (!value)
-            closeBoxSoon();
         QTest::keyClick(Form1->Edit1, key, modifier);
         ++enters;
 
         if (!value) {
             ++refusals;
-            QCOMPARE(boxes.size(), 1);
-            QCOMPARE(boxes.first(), QStringLiteral("'%1' は整数ではありません.").arg(text));
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().text, QStringLiteral("'%1' は整数ではありません.").arg(text));
         } else {
-            QVERIFY2(boxes.isEmpty(), qPrintable(text));
+            QVERIFY2(boxes.count() == 0, qPrintable(text));
             if (*value >= 1 && *value <= 9998) {
                 year = *value;
                 ++moves;

@@ -9,10 +9,11 @@
 #include "Drag.h"
 #include "GulpoMain.h"
 
+#include "ModalBoxWatcher.h"
+
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -40,28 +41,6 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
         return;
     previousHandler(type, context, message);
 }
-
-// Closes every message box as soon as its own loop runs, and remembers it.
-class BoxCloser : public QObject
-{
-public:
-    QStringList texts;
-    int errorBoxes = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
-                texts << box->text();
-                if (box->icon() == QMessageBox::Critical)
-                    ++errorBoxes;
-                QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
-            }
-        }
-        return false;
-    }
-};
 
 // Client points worth aiming at, as the window is laid out.
 const QRect GulpoRect(399, 148, 106, 117);
@@ -92,7 +71,9 @@ private:
 
     TfrmMain *w = nullptr;
     QList<TImage *> pictureSet;
-    BoxCloser closer;
+    // Closes every message box as soon as its own loop runs, and remembers it.
+    testing::ModalBoxWatcher closer;
+    qsizetype boxesChecked = 0;
 };
 
 QPoint tst_SoakGulpo::randomPoint(QRandomGenerator &rng) const
@@ -177,7 +158,11 @@ void tst_SoakGulpo::checkInvariants(qint64 step)
         QVERIFY2(picture->isVisibleTo(w) == setShown, at);
 
     QVERIFY2(QApplication::activeModalWidget() == nullptr, at);
-    QVERIFY2(closer.errorBoxes == 0, qPrintable(closer.texts.join(u'\n')));
+    // The parking box may come; an error box never.
+    for (; boxesChecked < closer.count(); ++boxesChecked) {
+        const testing::SeenBox &box = closer.boxes().at(boxesChecked);
+        QVERIFY2(box.icon != QMessageBox::Critical, qPrintable(box.text));
+    }
 }
 
 void tst_SoakGulpo::randomPlay()
@@ -186,7 +171,6 @@ void tst_SoakGulpo::randomPlay()
     const quint32 seed = quint32(envNumber("SOAK_SEED", 1));
     QRandomGenerator rng(seed);
     previousHandler = qInstallMessageHandler(quietHandler);
-    qApp->installEventFilter(&closer);
 
     startGame(seed);
     checkInvariants(-1);
@@ -272,7 +256,7 @@ void tst_SoakGulpo::randomPlay()
                 "%lld/%lld/%lld swim/idle/eating tick steps, %lld show clicks, %lld event runs; "
                 "%lld steps in an active drag, %lld feedings, %lld parking boxes, %lld games\n",
                 seed, steps, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5],
-                counts[6], counts[7], counts[8], drags, feedings, qint64(closer.texts.size()), games);
+                counts[6], counts[7], counts[8], drags, feedings, qint64(closer.count()), games);
 
     if (Drag::current())
         Drag::current()->cancel();
