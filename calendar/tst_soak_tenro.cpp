@@ -12,6 +12,7 @@
 #include "YearBox.h"
 
 #include "ModalBoxWatcher.h"
+#include "SoakSettings.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -21,13 +22,6 @@
 using platform::TCalendar;
 
 namespace {
-
-qint64 envNumber(const char *name, qint64 fallback)
-{
-    bool ok = false;
-    const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
-    return ok ? value : fallback;
-}
 
 TCalendar *grid(int i)
 {
@@ -98,8 +92,8 @@ private slots:
 
 void tst_SoakTenro::randomYearEntry()
 {
-    const qint64 steps = envNumber("SOAK_STEPS", 20000);
-    const quint32 seed = quint32(envNumber("SOAK_SEED", 1));
+    const qint64 steps = soakSetting("SOAK_STEPS", 20000);
+    const quint32 seed = quint32(soakSetting("SOAK_SEED", 1));
     QRandomGenerator rng(seed);
     previousHandler = qInstallMessageHandler(quietHandler);
 

@@ -2,6 +2,7 @@
 #include "GulpoMain.h"
 
 #include "ModalBoxWatcher.h"
+#include "testing/StoredPicture.h"
 #include "MouseDriver.h"
 
 #include <QMessageBox>
@@ -94,19 +95,8 @@ private:
         const QPoint cursor = w->mapToGlobal(at);
         return cursor - w->frameGeometry().topLeft() - QPoint(32 + 5, 32 + 5);
     }
-    // Which stored picture ("imgSleep", "imgFishL3", ...) a control shows now.
-    QString pictureOf(const TImage *target) const
-    {
-        for (const TImage *stored : w->findChildren<TImage *>()) {
-            const QString name = stored->objectName();
-            if (name != "imgGulpo" && name != "imgFish" && name != "imgFishLeft"
-                && name != "imgFishRight" && stored->graphic() == target->graphic())
-                return name;
-        }
-        return {};
-    }
+    QString pictureOf(const TImage *target) const { return storedPictureOf(w.get(), target); }
     QString face() const { return pictureOf(w->imgGulpo); }
-    static void tick(QTimer *timer) { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
     static int cursorShape()
     {
         const QCursor *cursor = QGuiApplication::overrideCursor();

@@ -2,6 +2,7 @@
 #include "GulpoMain.h"
 
 #include "ModalBoxWatcher.h"
+#include "testing/StoredPicture.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -43,7 +44,6 @@ private slots:
 private:
     TImage *image(const QString &name) const { return w->findChild<TImage *>(name); }
     QString pictureOf(const TImage *target) const;
-    static void tick(QTimer *timer) { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
     void showFace(const char *face) { w->ShowFace(image(QString::fromLatin1(face))); }
 
     std::unique_ptr<TfrmMain> w;
@@ -59,16 +59,9 @@ static const QStringList ControlNames = {
     "Label1", "btnEnd", "btnDisplay", "timGulpo", "timFish", "timKutta",
 };
 
-// Which stored picture ("imgSleep", "imgFishL3", ...) a control shows now.
 QString tst_GulpoMain::pictureOf(const TImage *target) const
 {
-    for (const TImage *stored : w->findChildren<TImage *>()) {
-        const QString name = stored->objectName();
-        if (name != "imgGulpo" && name != "imgFish" && name != "imgFishLeft"
-            && name != "imgFishRight" && stored->graphic() == target->graphic())
-            return name;
-    }
-    return {};
+    return storedPictureOf(w.get(), target);
 }
 
 void tst_GulpoMain::init()
@@ -295,7 +288,7 @@ void tst_GulpoMain::swimming()
     QString kind = pictureOf(w->imgFishLeft).right(1);
     for (int tick = 1; tick <= ticks; ++tick) {
         const QString before = pictureOf(w->imgFish);
-        this->tick(w->timFish);
+        ::tick(w->timFish);
         if (tick % 6 == 0)
             kind = QString::number(draws.bounded(1, 6));
         else
@@ -348,7 +341,7 @@ void tst_GulpoMain::swimmingResumes()
 void tst_GulpoMain::idleCycle()
 {
     for (int tick = 1; tick <= 33; ++tick) {
-        this->tick(w->timGulpo);
+        ::tick(w->timGulpo);
         QCOMPARE(pictureOf(w->imgGulpo), tick % 11 == 10 ? "imgHappy" : "imgSleep");
         QCOMPARE(Game.IdleCount, tick % 11);
     }

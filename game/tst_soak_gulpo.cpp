@@ -10,6 +10,7 @@
 #include "GulpoMain.h"
 
 #include "ModalBoxWatcher.h"
+#include "SoakSettings.h"
 
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -22,13 +23,6 @@ using platform::Drag;
 using platform::TImage;
 
 namespace {
-
-qint64 envNumber(const char *name, qint64 fallback)
-{
-    bool ok = false;
-    const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
-    return ok ? value : fallback;
-}
 
 // Headless, moves beyond the window and the capture of a drag make Qt note
 // the same harmless things over and over.
@@ -167,8 +161,8 @@ void tst_SoakGulpo::checkInvariants(qint64 step)
 
 void tst_SoakGulpo::randomPlay()
 {
-    const qint64 steps = envNumber("SOAK_STEPS", 20000);
-    const quint32 seed = quint32(envNumber("SOAK_SEED", 1));
+    const qint64 steps = soakSetting("SOAK_STEPS", 20000);
+    const quint32 seed = quint32(soakSetting("SOAK_SEED", 1));
     QRandomGenerator rng(seed);
     previousHandler = qInstallMessageHandler(quietHandler);
 
