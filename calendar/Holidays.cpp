@@ -1,30 +1,373 @@
+// Japan's national holidays from the rules of the Act on National Holidays
+// (国民の祝日に関する法律, 1948) and its amendments, the one-off days of the
+// special acts, and the equinox days worked out from the Sun's position; and
+// the era year of a date.
 #include "Holidays.h"
+
+#include <QHash>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace holidays {
 
-QList<Holiday> holidaysOf(int)
+namespace {
+
+// The law took effect on this day; no day before it is a national holiday.
+const QDate LawStart(1948, 7, 20);
+constexpr int LastYear = 9998;
+// The Cabinet Office announces each year's equinox days in February of the
+// year before; 2027's were the last announced.
+constexpr int LastAnnouncedYear = 2027;
+
+// --- Equinoxes ---------------------------------------------------------------
+//
+// Jean Meeus, Astronomical Algorithms (2nd ed.), chapter 27: the mean equinox
+// of table 27.B, corrected by the 24 periodic terms of table 27.C. Meeus gives
+// it for the years 1000 to 3000 and finds it within 51 seconds of the full
+// VSOP87 theory for 1951 to 2050; after 3000 the same polynomials are carried
+// on, so those dates are a best estimate, as every date after the last
+// announced year is. The result is in Terrestrial Time; Japan time is
+// UT + 9 h with UT = TT − ΔT, ΔT from the polynomials of Espenak and Meeus
+// (NASA, 2006): fitted to observation up to 2005, extrapolated to 2150, and the
+// long-term parabola −20 + 32 u² after that.
+
+struct PeriodicTerm
 {
-    return {};
+    double a, b, c;
+};
+
+constexpr PeriodicTerm Terms[] = {
+    {485, 324.96, 1934.136},  {203, 337.23, 32964.467}, {199, 342.08, 20.186},
+    {182, 27.85, 445267.112}, {156, 73.14, 45036.886},  {136, 171.52, 22518.443},
+    {77, 222.54, 65928.934},  {74, 296.72, 3034.906},   {70, 243.58, 9037.513},
+    {58, 119.81, 33718.147},  {52, 297.17, 150.678},    {50, 21.02, 2281.226},
+    {45, 247.54, 29929.562},  {44, 325.15, 31555.956},  {29, 60.93, 4443.417},
+    {18, 155.12, 67555.328},  {17, 288.79, 4562.452},   {16, 198.04, 62894.029},
+    {14, 199.76, 31436.921},  {12, 95.39, 14577.848},   {12, 287.11, 31931.756},
+    {12, 320.81, 34777.259},  {9, 227.73, 1222.114},    {8, 15.45, 16859.074},
+};
+
+double cosDeg(double degrees)
+{
+    return std::cos(qDegreesToRadians(degrees));
+}
+
+// ΔT = TT − UT in seconds at the middle of the year.
+double deltaT(double year)
+{
+    const double u = (year - 1820) / 100;
+    if (year < 1961) {
+        const double t = year - 1950;
+        return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
+    }
+    if (year < 1986) {
+        const double t = year - 1975;
+        return 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
+    }
+    if (year < 2005) {
+        const double t = year - 2000;
+        return 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * t * t * t
+               + 0.000651814 * t * t * t * t + 0.00002373599 * t * t * t * t * t;
+    }
+    if (year < 2050) {
+        const double t = year - 2000;
+        return 62.92 + 0.32217 * t + 0.005589 * t * t;
+    }
+    if (year < 2150)
+        return -20 + 32 * u * u - 0.5628 * (2150 - year);
+    return -20 + 32 * u * u;
+}
+
+// The day in Japan on which the March (autumn = false) or September equinox
+// of the year falls.
+QDate equinoxDay(int year, bool autumn)
+{
+    const double y = (year - 2000) / 1000.0;
+    const double jde0 = autumn
+        ? 2451810.21715 + 365242.01767 * y - 0.11575 * y * y + 0.00337 * y * y * y
+              + 0.00078 * y * y * y * y
+        : 2451623.80984 + 365242.37404 * y + 0.05169 * y * y - 0.00411 * y * y * y
+              - 0.00057 * y * y * y * y;
+    const double t = (jde0 - 2451545.0) / 36525;
+    const double w = 35999.373 * t - 2.47;
+    const double dLambda = 1 + 0.0334 * cosDeg(w) + 0.0007 * cosDeg(2 * w);
+    double s = 0;
+    for (const PeriodicTerm &term : Terms)
+        s += term.a * cosDeg(term.b + term.c * t);
+    const double jde = jde0 + 0.00001 * s / dLambda;
+    const double jdJapan = jde - deltaT(year + (autumn ? 0.72 : 0.22)) / 86400 + 9.0 / 24;
+    // A Julian Day begins at noon; QDate counts days from midnight.
+    return QDate::fromJulianDay(qint64(std::floor(jdJapan + 0.5)));
+}
+
+// --- The year's holidays -------------------------------------------------------
+
+QDate nthMonday(int year, int month, int n)
+{
+    const QDate first(year, month, 1);
+    const int toMonday = (Qt::Monday - first.dayOfWeek() + 7) % 7;
+    return first.addDays(toMonday + 7 * (n - 1));
+}
+
+// The holidays the law names (国民の祝日), in the form the year had them.
+// A one-off day of a special act is added here too, with `national` saying
+// whether that act made it count as one for the day-between rule.
+struct Entry
+{
+    QDate date;
+    QString name;
+    bool predicted = false;
+    bool national = true; // a 国民の祝日, or counted as one
+};
+
+QList<Entry> namedHolidays(int year)
+{
+    QList<Entry> days;
+    auto add = [&](QDate date, const QString &name, bool predicted = false) {
+        if (date >= LawStart)
+            days.append({date, name, predicted, true});
+    };
+    auto fixed = [&](int month, int day, const QString &name) { add(QDate(year, month, day), name); };
+    const bool predicted = year > LastAnnouncedYear;
+
+    fixed(1, 1, QStringLiteral("元日"));
+    if (year < 2000)
+        fixed(1, 15, QStringLiteral("成人の日"));
+    else
+        add(nthMonday(year, 1, 2), QStringLiteral("成人の日"));
+    if (year >= 1967)
+        fixed(2, 11, QStringLiteral("建国記念の日"));
+    if (year >= 2020)
+        fixed(2, 23, QStringLiteral("天皇誕生日"));
+    add(equinoxDay(year, false), QStringLiteral("春分の日"), predicted);
+    if (year <= 1988)
+        fixed(4, 29, QStringLiteral("天皇誕生日"));
+    else if (year <= 2006)
+        fixed(4, 29, QStringLiteral("みどりの日"));
+    else
+        fixed(4, 29, QStringLiteral("昭和の日"));
+    fixed(5, 3, QStringLiteral("憲法記念日"));
+    if (year >= 2007)
+        fixed(5, 4, QStringLiteral("みどりの日"));
+    fixed(5, 5, QStringLiteral("こどもの日"));
+
+    // The Tokyo Olympics moved three holidays in 2020, and again in 2021.
+    if (year == 2020) {
+        fixed(7, 23, QStringLiteral("海の日"));
+        fixed(7, 24, QStringLiteral("スポーツの日"));
+        fixed(8, 10, QStringLiteral("山の日"));
+    } else if (year == 2021) {
+        fixed(7, 22, QStringLiteral("海の日"));
+        fixed(7, 23, QStringLiteral("スポーツの日"));
+        fixed(8, 8, QStringLiteral("山の日"));
+    } else {
+        if (year >= 1996 && year <= 2002)
+            fixed(7, 20, QStringLiteral("海の日"));
+        else if (year >= 2003)
+            add(nthMonday(year, 7, 3), QStringLiteral("海の日"));
+        if (year >= 2016)
+            fixed(8, 11, QStringLiteral("山の日"));
+    }
+
+    if (year >= 1966 && year <= 2002)
+        fixed(9, 15, QStringLiteral("敬老の日"));
+    else if (year >= 2003)
+        add(nthMonday(year, 9, 3), QStringLiteral("敬老の日"));
+    add(equinoxDay(year, true), QStringLiteral("秋分の日"), predicted);
+    if (year >= 1966 && year <= 1999)
+        fixed(10, 10, QStringLiteral("体育の日"));
+    else if (year >= 2000 && year <= 2019)
+        add(nthMonday(year, 10, 2), QStringLiteral("体育の日"));
+    else if (year >= 2022)
+        add(nthMonday(year, 10, 2), QStringLiteral("スポーツの日"));
+    fixed(11, 3, QStringLiteral("文化の日"));
+    fixed(11, 23, QStringLiteral("勤労感謝の日"));
+    if (year >= 1989 && year <= 2018)
+        fixed(12, 23, QStringLiteral("天皇誕生日"));
+
+    // The days of the special acts. Only the 2019 act made its days count as
+    // national holidays for the day-between rule; that gave 4/30 and 5/2.
+    struct OneOff
+    {
+        int year, month, day;
+        const char16_t *name;
+        bool national;
+    };
+    static constexpr OneOff OneOffs[] = {
+        {1959, 4, 10, u"結婚の儀", false},
+        {1989, 2, 24, u"大喪の礼", false},
+        {1990, 11, 12, u"即位礼正殿の儀", false},
+        {1993, 6, 9, u"結婚の儀", false},
+        {2019, 5, 1, u"天皇の即位の日", true},
+        {2019, 10, 22, u"即位礼正殿の儀", true},
+    };
+    for (const OneOff &day : OneOffs) {
+        if (day.year == year)
+            days.append({QDate(year, day.month, day.day), QString::fromUtf16(day.name), false, day.national});
+    }
+
+    std::sort(days.begin(), days.end(), [](const Entry &a, const Entry &b) { return a.date < b.date; });
+    // Far from now the equinox could fall on the third Monday of September:
+    // one day, both names.
+    for (qsizetype i = days.size() - 1; i > 0; --i) {
+        if (days[i].date == days[i - 1].date) {
+            days[i - 1].name += u'・' + days[i].name;
+            days[i - 1].predicted = days[i - 1].predicted || days[i].predicted;
+            days.removeAt(i);
+        }
+    }
+    return days;
+}
+
+const Entry *entryOn(const QList<Entry> &days, QDate date)
+{
+    for (const Entry &day : days) {
+        if (day.date == date)
+            return &day;
+    }
+    return nullptr;
+}
+
+QList<Holiday> computeHolidaysOf(int year)
+{
+    if (year < LawStart.year() || year > LastYear)
+        return {};
+    QList<Entry> days = namedHolidays(year);
+    // Only the law's own holidays move off a Sunday or hold a day between them.
+    auto isNational = [&days](QDate date) {
+        const Entry *day = entryOn(days, date);
+        return day && day->national;
+    };
+
+    // 振替休日, from 1973-04-12: a holiday on a Sunday gives the next day off;
+    // from 2007 the next day that is not a holiday itself.
+    QList<Entry> substitutes;
+    for (const Entry &day : std::as_const(days)) {
+        if (!day.national || day.date.dayOfWeek() != Qt::Sunday)
+            continue;
+        QDate next = day.date.addDays(1);
+        bool predicted = day.predicted;
+        if (year >= 2007) {
+            while (isNational(next)) {
+                predicted = predicted || entryOn(days, next)->predicted;
+                next = next.addDays(1);
+            }
+        } else if (isNational(next)) {
+            continue;
+        }
+        if (next >= QDate(1973, 4, 12))
+            substitutes.append({next, QStringLiteral("振替休日"), predicted, false});
+    }
+
+    // 国民の休日, from 1988: a day between two holidays. Until 2006 the law
+    // left out Sundays and substitute days; from 2007 only holidays themselves.
+    QList<Entry> between;
+    if (year >= 1988) {
+        for (const Entry &day : std::as_const(days)) {
+            if (!day.national)
+                continue;
+            const QDate middle = day.date.addDays(1);
+            const Entry *after = entryOn(days, middle.addDays(1));
+            if (!after || !after->national || entryOn(days, middle))
+                continue;
+            const bool isSubstitute = std::any_of(substitutes.cbegin(), substitutes.cend(),
+                                                  [middle](const Entry &s) { return s.date == middle; });
+            if (isSubstitute || (year < 2007 && middle.dayOfWeek() == Qt::Sunday))
+                continue;
+            between.append({middle, QStringLiteral("国民の休日"), day.predicted || after->predicted, false});
+        }
+    }
+
+    days += substitutes;
+    days += between;
+    std::sort(days.begin(), days.end(), [](const Entry &a, const Entry &b) { return a.date < b.date; });
+    QList<Holiday> result;
+    result.reserve(days.size());
+    for (const Entry &day : std::as_const(days))
+        result.append({day.date, day.name, day.predicted});
+    return result;
+}
+
+// --- Eras ------------------------------------------------------------------------
+
+struct Era
+{
+    int year, month, day; // its first day
+    const char16_t *name;
+    int firstYear; // the western year of the era's 元年
+};
+
+// Meiji begins here at Japan's first Gregorian day, in its sixth year.
+constexpr Era Eras[] = {
+    {2019, 5, 1, u"令和", 2019},
+    {1989, 1, 8, u"平成", 1989},
+    {1926, 12, 25, u"昭和", 1926},
+    {1912, 7, 30, u"大正", 1912},
+    {1873, 1, 1, u"明治", 1868},
+};
+
+} // namespace
+
+QList<Holiday> holidaysOf(int year)
+{
+    // The grids ask for one year many times over; a few years are kept.
+    static QHash<int, QList<Holiday>> cache;
+    constexpr qsizetype CacheLimit = 64;
+    const auto found = cache.constFind(year);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() >= CacheLimit)
+        cache.clear();
+    return *cache.insert(year, computeHolidaysOf(year));
 }
 
 Holiday holidayOn(QDate date)
 {
+    if (date.isValid()) {
+        for (const Holiday &day : holidaysOf(date.year())) {
+            if (day.date == date)
+                return day;
+        }
+    }
     return {date, {}, false};
 }
 
 int lastAnnouncedYear()
 {
-    return 0;
+    return LastAnnouncedYear;
 }
 
-QString eraYear(QDate)
+QString eraYear(QDate date)
 {
+    for (const Era &era : Eras) {
+        if (date.isValid() && date >= QDate(era.year, era.month, era.day)) {
+            const int year = date.year() - era.firstYear + 1;
+            return QString::fromUtf16(era.name)
+                   + (year == 1 ? QStringLiteral("元") : QString::number(year))
+                   + u'年';
+        }
+    }
     return {};
 }
 
 QString dayDescription(QDate date)
 {
-    return date.toString(Qt::ISODate);
+    if (!date.isValid())
+        return {};
+    static constexpr char16_t Weekdays[] = u"月火水木金土日";
+    const QString era = eraYear(date);
+    QString text = (era.isEmpty() ? QString::number(date.year()) + u'年' : era)
+                   + QString::number(date.month()) + u'月' + QString::number(date.day()) + u'日'
+                   + u'(' + QChar(Weekdays[date.dayOfWeek() - 1]) + u')';
+    const Holiday day = holidayOn(date);
+    if (day.isHoliday()) {
+        text += u' ' + day.name;
+        if (day.predicted)
+            text += QStringLiteral("(予測)");
+    }
+    return text;
 }
 
 } // namespace holidays
