@@ -1,16 +1,30 @@
-// Tenro, the year calendar: creates the one window and runs until it closes.
+// Tenro, the year calendar: reads the command line, then either prints what was
+// asked without a window, or creates the one window and runs until it closes.
 #include "Application.h"
 #include "CALMain.h"
+#include "CommandLine.h"
+
+#include <QCoreApplication>
+#include <QDate>
 
 int main(int argc, char **argv)
 {
+    // Read before any application object exists: printing needs no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = CommandLine::parse(arguments, QDate::currentDate().year());
+    if (command.action != CommandLine::Action::OpenWindow) {
+        QCoreApplication app(argc, argv);
+        return command.runWithoutWindow();
+    }
+
 #ifdef DESKTOP_FILE_NAME
     // The installed menu entry's name, by which a Wayland session finds our icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
 #endif
     platform::Application app(argc, argv);
-    Form1 = new TForm1;
-    Form1->show();
+    openWindow(command.year);
     const int result = app.exec();
     delete Form1;
     Form1 = nullptr;

@@ -1,0 +1,37 @@
+// Tenro's command line: the year to open at, or the national holidays of one
+// year or a range of years printed for scripts without opening a window; and
+// --help and --version.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class CommandLine
+{
+public:
+    enum class Action { OpenWindow, PrintHolidays, ShowHelp, ShowVersion, Fail };
+
+    // Reads the arguments, the program's path first; needs no application
+    // object. Qt's own window options (-platform, -style …) are let through for
+    // QApplication. --holidays without a year means the current year.
+    static CommandLine parse(const QStringList &arguments, int currentYear);
+
+    // Does what needs no window: prints the holidays, the help, the version or
+    // the error, and returns the exit status (2 for a bad command line).
+    int runWithoutWindow() const;
+
+    Action action = Action::OpenWindow;
+    int year = 0; // the year to open at; 0 keeps the designed one
+    int firstYear = 0;
+    int lastYear = 0;
+    QString error;
+    QString programName;
+};
+
+// The holidays of the years, one a line: 2025-05-06<TAB>振替休日, with
+// <TAB>予測 where the day is a prediction; UTF-8.
+QByteArray holidayLines(int firstYear, int lastYear);
+
+// Creates and shows Tenro's window, at the year unless it is 0.
+void openWindow(int year);

@@ -1,0 +1,218 @@
+// Tenro's command line: the built program run as a script runs it, with no
+// display and a C locale, and the window opened at the year asked for.
+#include "Application.h"
+#include "CALMain.h"
+#include "CommandLine.h"
+#include "Holidays.h"
+#include "TCalendar.h"
+#include "YearBox.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QTest>
+
+using platform::TCalendar;
+
+class tst_CommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void withoutWindow_data();
+    void withoutWindow();
+    void windowStartsWithQtOptions();
+    void opensAtYear_data();
+    void opensAtYear();
+    void cleanupTestCase();
+};
+
+namespace {
+
+// The lines --holidays prints, from the holiday rules themselves: for the
+// rows that check which years are printed, not how a line reads.
+QString linesOf(int firstYear, int lastYear)
+{
+    QString lines;
+    for (int year = firstYear; year <= lastYear; ++year) {
+        for (const holidays::Holiday &day : holidays::holidaysOf(year))
+            lines += day.date.toString(Qt::ISODate) + u'\t' + day.name
+                     + (day.predicted ? QStringLiteral("\t予測") : QString()) + u'\n';
+    }
+    return lines;
+}
+
+struct Run
+{
+    int status = -1;
+    QString out, err;
+};
+
+Run run(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TENRO_PROGRAM), arguments);
+    if (!process.waitForFinished(120000))
+        process.kill();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// No display of any kind, and a locale that knows no UTF-8.
+QProcessEnvironment headless()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    return environment;
+}
+
+} // namespace
+
+void tst_CommandLine::withoutWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // all of stdout, or with `exact` off a part of it
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<QString>("error"); // what the one line on stderr says after "tenro: "
+
+    const QString y2025 = QStringLiteral(
+        "2025-01-01\t元日\n2025-01-13\t成人の日\n2025-02-11\t建国記念の日\n2025-02-23\t天皇誕生日\n"
+        "2025-02-24\t振替休日\n2025-03-20\t春分の日\n2025-04-29\t昭和の日\n2025-05-03\t憲法記念日\n"
+        "2025-05-04\tみどりの日\n2025-05-05\tこどもの日\n2025-05-06\t振替休日\n2025-07-21\t海の日\n"
+        "2025-08-11\t山の日\n2025-09-15\t敬老の日\n2025-09-23\t秋分の日\n2025-10-13\tスポーツの日\n"
+        "2025-11-03\t文化の日\n2025-11-23\t勤労感謝の日\n2025-11-24\t振替休日\n");
+    const QString y1948 = QStringLiteral("1948-09-23\t秋分の日\n1948-11-03\t文化の日\n1948-11-23\t勤労感謝の日\n");
+    const QString y2028 = QStringLiteral(
+        "2028-01-01\t元日\n2028-01-10\t成人の日\n2028-02-11\t建国記念の日\n2028-02-23\t天皇誕生日\n"
+        "2028-03-20\t春分の日\t予測\n2028-04-29\t昭和の日\n2028-05-03\t憲法記念日\n2028-05-04\tみどりの日\n"
+        "2028-05-05\tこどもの日\n2028-07-17\t海の日\n2028-08-11\t山の日\n2028-09-18\t敬老の日\n"
+        "2028-09-22\t秋分の日\t予測\n2028-10-09\tスポーツの日\n2028-11-03\t文化の日\n2028-11-23\t勤労感謝の日\n");
+
+    auto ok = [](const char *tag, const QStringList &arguments, const QString &out, bool exact = true) {
+        QTest::newRow(tag) << arguments << 0 << out << exact << QString();
+    };
+    auto bad = [](const char *tag, const QStringList &arguments, const QString &error) {
+        QTest::newRow(tag) << arguments << 2 << QString() << true << error;
+    };
+    ok("one year", {"--holidays", "2025"}, y2025);
+    ok("year before the option", {"2025", "--holidays"}, y2025);
+    ok("range of one year", {"--holidays", "2025", "2025"}, y2025);
+    ok("predicted days", {"--holidays", "2028"}, y2028);
+    ok("law's first year", {"--holidays", "1948"}, y1948);
+    ok("before the law", {"--holidays", "1947"}, QString());
+    ok("range into the law", {"--holidays", "1", "1948"}, y1948);
+    ok("range across years", {"--holidays", "2025", "2028"}, linesOf(2025, 2028));
+    ok("every year", {"--holidays", "1", "9998"}, linesOf(1, 9998));
+    ok("this year", {"--holidays"}, linesOf(QDate::currentDate().year(), QDate::currentDate().year()));
+    ok("help", {"--help"}, QStringLiteral("--holidays"), false);
+    ok("help short", {"-h"}, QStringLiteral("--version"), false);
+    ok("version", {"--version"}, QStringLiteral("Tenro " TENRO_VERSION "\n"));
+    ok("version short", {"-v"}, QStringLiteral("Tenro " TENRO_VERSION "\n"));
+
+    const QString notYear = QStringLiteral("年は 1 から 9998 までの数で書いてください: ");
+    bad("year 0", {"--holidays", "0"}, notYear + u'0');
+    bad("year 9999", {"--holidays", "9999"}, notYear + QStringLiteral("9999"));
+    bad("huge year", {"--holidays", "99999999999"}, notYear + QStringLiteral("99999999999"));
+    bad("not a number", {"--holidays", "abc"}, notYear + QStringLiteral("abc"));
+    bad("hex", {"--holidays", "$7D1"}, notYear + QStringLiteral("$7D1"));
+    bad("sign", {"--holidays", "+2025"}, notYear + QStringLiteral("+2025"));
+    bad("last year bad", {"--holidays", "1990", "x"}, notYear + u'x');
+    bad("reversed range", {"--holidays", "2030", "1990"}, QStringLiteral("最初の年が最後の年より後です: 2030 1990"));
+    bad("three years", {"--holidays", "1", "2", "3"}, QStringLiteral("年が多すぎます: 1 2 3"));
+    bad("window year 0", {"0"}, notYear + u'0');
+    bad("window year text", {"two"}, notYear + QStringLiteral("two"));
+    bad("window range", {"2020", "2021"}, QStringLiteral("年が多すぎます: 2020 2021"));
+    bad("unknown option", {"--colour"}, QStringLiteral("知らないオプションです: --colour"));
+    bad("negative year", {"--holidays", "-1"}, QStringLiteral("知らないオプションです: -1"));
+}
+
+void tst_CommandLine::withoutWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(bool, exact);
+    QFETCH(QString, error);
+
+    const Run result = run(arguments, headless());
+    if (error.isEmpty())
+        QCOMPARE(result.err, QString());
+    else
+        QCOMPARE(result.err, QStringLiteral("tenro: ") + error + u'\n');
+    QCOMPARE(result.status, status);
+    if (exact)
+        QCOMPARE(result.out, out);
+    else
+        QVERIFY2(result.out.contains(out), qPrintable(result.out));
+}
+
+// Qt's own options reach QApplication: the window comes up on the platform
+// asked for, at the year, and stays until it is closed.
+void tst_CommandLine::windowStartsWithQtOptions()
+{
+    QProcess process;
+    process.setProcessEnvironment(headless());
+    process.start(QStringLiteral(TENRO_PROGRAM), {"-platform", "offscreen", "2030"});
+    QVERIFY(process.waitForStarted());
+    const bool ended = process.waitForFinished(1500);
+    const QByteArray err = process.readAllStandardError();
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QVERIFY2(!ended, err.constData());
+}
+
+void tst_CommandLine::opensAtYear_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");
+
+    // Without a year the box says 2001 and the grids show today's year, as designed.
+    QTest::newRow("no year: as designed") << QStringList{"tenro"} << QStringLiteral("2001") << 2024;
+    QTest::newRow("2030") << QStringList{"tenro", "2030"} << QStringLiteral("2030") << 2030;
+    QTest::newRow("first year") << QStringList{"tenro", "1"} << QStringLiteral("1") << 1;
+    QTest::newRow("last year") << QStringList{"tenro", "9998"} << QStringLiteral("9998") << 9998;
+    QTest::newRow("after a Qt option") << QStringList{"tenro", "-style", "fusion", "2030"}
+                                       << QStringLiteral("2030") << 2030;
+}
+
+void tst_CommandLine::opensAtYear()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+    QFETCH(int, year);
+
+    TCalendar::setClock([] { return QDate(2024, 6, 15); });
+    const CommandLine command = CommandLine::parse(arguments, 2025);
+    QCOMPARE(command.action, CommandLine::Action::OpenWindow);
+    openWindow(command.year);
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QCOMPARE(Form1->Edit1->text(), text);
+    for (int i = 1; i <= 12; ++i) {
+        const auto *grid = Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+        QVERIFY(grid);
+        QCOMPARE(grid->year(), year);
+        QCOMPARE(grid->month(), i);
+    }
+    delete Form1;
+    Form1 = nullptr;
+}
+
+void tst_CommandLine::cleanupTestCase()
+{
+    TCalendar::setClock({});
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_CommandLine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commandline.moc"
