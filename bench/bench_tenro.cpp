@@ -1,8 +1,10 @@
-// Micro-benchmarks of Tenro: ApplyYear with the twelve grids repainted, and the
-// month layout of every month the year box can reach (years 1 to 9998).
+// Micro-benchmarks of Tenro: ApplyYear with the twelve grids repainted, the
+// month layout of every month the year box can reach (years 1 to 9998), and the
+// national holidays of a year, worked out and looked up again.
 
 #include "Application.h"
 #include "CALMain.h"
+#include "Holidays.h"
 #include "TCalendar.h"
 
 #include <QTest>
@@ -15,6 +17,9 @@ class bench_Tenro : public QObject
 private slots:
     void applyYearWithRepaints();
     void monthLayoutOfAllMonths();
+    void holidaysOfYearUncached();
+    void holidaysOfYearCached();
+    void holidayOnEveryDayOfYear();
 };
 
 void bench_Tenro::applyYearWithRepaints()
@@ -58,6 +63,39 @@ void bench_Tenro::monthLayoutOfAllMonths()
     }
     QCOMPARE(months, qint64(119976));
     QVERIFY(check != 0);
+}
+
+void bench_Tenro::holidaysOfYearUncached()
+{
+    // A thousand years in turn: far more than the cache keeps, so each is new.
+    int year = 2000;
+    qsizetype days = 0;
+    QBENCHMARK {
+        year = year == 2999 ? 2000 : year + 1;
+        days += holidays::holidaysOf(year).size();
+    }
+    QVERIFY(days > 0);
+}
+
+void bench_Tenro::holidaysOfYearCached()
+{
+    qsizetype days = 0;
+    QBENCHMARK {
+        days += holidays::holidaysOf(2025).size();
+    }
+    QVERIFY(days > 0);
+}
+
+// What colouring the twelve grids of a year asks: each of its days in turn.
+void bench_Tenro::holidayOnEveryDayOfYear()
+{
+    int found = 0;
+    QBENCHMARK {
+        found = 0;
+        for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1))
+            found += holidays::holidayOn(d).isHoliday();
+    }
+    QCOMPARE(found, 19);
 }
 
 int main(int argc, char **argv)
