@@ -67,8 +67,9 @@ void bench_Tenro::monthLayoutOfAllMonths()
 
 void bench_Tenro::holidaysOfYearUncached()
 {
-    // A thousand years in turn: far more than the cache keeps, so each is new.
-    int year = 2000;
+    // A thousand years in turn: far more than the cache keeps, so each is new,
+    // also when the benchmark is run again.
+    static int year = 2000;
     qsizetype days = 0;
     QBENCHMARK {
         year = year == 2999 ? 2000 : year + 1;
@@ -89,11 +90,12 @@ void bench_Tenro::holidaysOfYearCached()
 // What colouring the twelve grids of a year asks: each of its days in turn.
 void bench_Tenro::holidayOnEveryDayOfYear()
 {
+    const QDate first(2025, 1, 1);
     int found = 0;
     QBENCHMARK {
         found = 0;
-        for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1))
-            found += holidays::holidayOn(d).isHoliday();
+        for (int i = 0; i < 365; ++i)
+            found += holidays::holidayOn(first.addDays(i)).isHoliday();
     }
     QCOMPARE(found, 19);
 }

@@ -261,10 +261,11 @@ QList<Holiday> computeHolidaysOf(int year)
             substitutes.append({next, QStringLiteral("振替休日"), predicted, false});
     }
 
-    // 国民の休日, from 1988: a day between two holidays. Until 2006 the law
-    // left out Sundays and substitute days; from 2007 only holidays themselves.
+    // 国民の休日, by the amendment of 1985-12-27: a day between two holidays.
+    // Until 2006 the law left out Sundays and substitute days, which kept 1986
+    // and 1987 without one; from 2007 it leaves out only holidays themselves.
     QList<Entry> between;
-    if (year >= 1988) {
+    if (year >= 1986) {
         for (const Entry &day : std::as_const(days)) {
             if (!day.national)
                 continue;
@@ -325,11 +326,22 @@ QList<Holiday> holidaysOf(int year)
 
 Holiday holidayOn(QDate date)
 {
-    if (date.isValid()) {
-        for (const Holiday &day : holidaysOf(date.year())) {
-            if (day.date == date)
-                return day;
-        }
+    // The grids ask day after day of one year: its list stays at hand, and a
+    // day is placed in it by its day number, not its year.
+    static QList<Holiday> yearDays;
+    static qint64 firstDay = 1, lastDay = 0;
+    const qint64 day = date.toJulianDay();
+    if (day < firstDay || day > lastDay) {
+        if (!date.isValid())
+            return {date, {}, false};
+        const int year = date.year();
+        yearDays = holidaysOf(year);
+        firstDay = QDate(year, 1, 1).toJulianDay();
+        lastDay = QDate(year, 12, 31).toJulianDay();
+    }
+    for (const Holiday &holiday : std::as_const(yearDays)) {
+        if (holiday.date.toJulianDay() == day)
+            return holiday;
     }
     return {date, {}, false};
 }

@@ -18,7 +18,9 @@ struct Holiday
     bool isHoliday() const { return !name.isEmpty(); }
 };
 
-// The holidays of a year in date order; none before 1948-07-20 or after 9998.
+// The holidays of a year in date order, one a day; none before 1948-07-20 or
+// after 9998. Where two fall on one day (far ahead the September equinox meets
+// 敬老の日) the day has both names: 敬老の日・秋分の日.
 QList<Holiday> holidaysOf(int year);
 
 // The holiday on a date, or one whose name is empty.

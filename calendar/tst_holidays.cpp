@@ -155,6 +155,8 @@ void tst_Holidays::daysFromTheLaw_data()
     row("1973-04-30 first substitute day", {1973, 4, 30}, u"振替休日");
     row("1973-09-24", {1973, 9, 24}, u"振替休日");
     row("1985-05-04 Saturday before days between", {1985, 5, 4}, u"");
+    row("1986-05-04 Sunday, no day between", {1986, 5, 4}, u"");
+    row("1987-05-04 substitute, no day between", {1987, 5, 4}, u"振替休日");
     row("1988-05-04 first day between", {1988, 5, 4}, u"国民の休日");
     row("1992-05-04 Monday after Sunday 5/3", {1992, 5, 4}, u"振替休日");
     row("1997-05-04 Sunday is no day between", {1997, 5, 4}, u"");
