@@ -1,7 +1,6 @@
 #include "GulpoMain.h"
 
 #include "Application.h"
-#include "Error.h"
 #include "ErrorBox.h"
 
 #include <QDateTime>
@@ -9,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include <type_traits>
 #include <variant>
 
 using platform::Graphic;
@@ -182,12 +182,20 @@ void TfrmMain::createControls()
         {"timFish",      &TfrmMain::timFish,      0,   0,   0,   0,   true,  false, false, nullptr, nullptr},
         {"timKutta",     &TfrmMain::timKutta,     0,   0,   0,   0,   false, false, false, nullptr, nullptr},
     };
+    auto setPicture = pictureSet.begin();
     for (const ControlRow &row : rows) {
         std::visit([&](auto field) {
             build(this->*field, row, this);
             (this->*field)->setObjectName(QString::fromUtf8(row.name));
+            if constexpr (std::is_same_v<decltype(field), TImage *TfrmMain::*>) {
+                if (field != &TfrmMain::imgGulpo && field != &TfrmMain::imgFish)
+                    *setPicture++ = this->*field;
+            }
         }, row.field);
     }
+    Q_ASSERT(setPicture == pictureSet.end());
+    imgFishL = {imgFishL1, imgFishL2, imgFishL3, imgFishL4, imgFishL5};
+    imgFishR = {imgFishR1, imgFishR2, imgFishR3, imgFishR4, imgFishR5};
 }
 
 void TfrmMain::bindEvents()
@@ -205,14 +213,6 @@ void TfrmMain::bindEvents()
     platform::setEndDragHandler(imgFish, std::bind_front(&TfrmMain::imgFishEndDrag, this));
 }
 
-TImage *TfrmMain::picture(const QString &name) const
-{
-    auto *image = findChild<TImage *>(name, Qt::FindDirectChildrenOnly);
-    if (!image)
-        throw platform::Error(QStringLiteral("Component %1 not found").arg(name));
-    return image;
-}
-
 void TfrmMain::ShowFace(TImage *face)
 {
     // imgGulpo has no AutoSize: the face stays at its natural size in the
@@ -225,8 +225,8 @@ void TfrmMain::ShowFace(TImage *face)
 void TfrmMain::NewFish()
 {
     const int kind = gameRandom.bounded(1, 6);
-    imgFishLeft->copyFrom(*picture(QStringLiteral("imgFishL%1").arg(kind)));
-    imgFishRight->copyFrom(*picture(QStringLiteral("imgFishR%1").arg(kind)));
+    imgFishLeft->copyFrom(*imgFishL[kind - 1]);
+    imgFishRight->copyFrom(*imgFishR[kind - 1]);
     imgFish->copyFrom(Game.FacingLeft ? *imgFishLeft : *imgFishRight);
 }
 
@@ -243,13 +243,8 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::btnDisplayClick()
 {
-    // The picture set: every picture but Gulpo and the swimming fish.
-    for (QObject *component : children()) {
-        auto *image = qobject_cast<TImage *>(component);
-        if (image && image->objectName() != QLatin1String("imgGulpo")
-            && image->objectName() != QLatin1String("imgFish"))
-            image->setVisible(image->isHidden());
-    }
+    for (TImage *image : pictureSet)
+        image->setVisible(image->isHidden());
 }
 
 void TfrmMain::btnEndClick()
@@ -282,24 +277,25 @@ void TfrmMain::timGulpoTimer()
 
 void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
 {
+    fishAtPress = imgFish->pos();
     platform::Drag::begin(imgFish, globalPosition.toPoint());
     timFish->setEnabled(false);
 }
 
-void TfrmMain::FormDragOver(QWidget *, QWidget *source, QPoint, platform::DragState, bool &accept)
+void TfrmMain::FormDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState, bool &accept)
 {
     accept = true;
     if (qobject_cast<TImage *>(source))
-        placeFishAtCursor();
+        placeFish(sender->mapTo(this, pos));
 }
 
-void TfrmMain::imgGulpoDragOver(QWidget *, QWidget *source, QPoint, platform::DragState, bool &accept)
+void TfrmMain::imgGulpoDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState, bool &accept)
 {
     accept = true;
     if (qobject_cast<TImage *>(source)) {
         ShowFace(imgGaoh);
         Game.PassedOver = true;
-        placeFishAtCursor();
+        placeFish(sender->mapTo(this, pos));
     }
 }
 
@@ -312,7 +308,7 @@ void TfrmMain::btnDragOver(QWidget *, QWidget *, QPoint, platform::DragState, bo
 
 void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
 {
-    if (target && target->objectName() == QLatin1String("imgGulpo")) {
+    if (target == imgGulpo) {
         timGulpo->setEnabled(false);
         timFish->setEnabled(false);
         timKutta->setEnabled(true);
@@ -323,7 +319,9 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     }
 
     // Any other ending, a drop with no taker included, lets the fish swim on
-    // from where it lies.
+    // from where it lies, as long as it can be seen and caught there.
+    imgFish->move(fishAfterDrag(imgFish->pos(), swingArea(imgFish->geometry(), Game), rect(),
+                                {btnEnd->geometry(), btnDisplay->geometry()}, fishAtPress));
     if (qobject_cast<QPushButton *>(target)) {
         ScreenCentredBox box(QMessageBox::NoIcon, platform::applicationTitle(),
                              QStringLiteral("ここは駐魚禁止です"), QMessageBox::Ok);
@@ -363,33 +361,53 @@ void TfrmMain::timKuttaTimer()
     }
 }
 
-QPoint fishPlacement(QPoint cursor, QPoint windowCorner, QPoint clientOrigin, QSize fish)
+QPoint fishPlacement(QPoint cursor, QPoint frame, QSize fish)
 {
-    int left = cursor.x() - windowCorner.x() - fish.width() - 5;
-    const int top = cursor.y() - windowCorner.y() - fish.height() - 5;
-    // A frame wider than 5 pixels would bring the fish under the hot spot,
-    // where the fish itself refuses the drag and stops following: keep it left
-    // of the hot spot instead.
-    left = qMin(left, cursor.x() - clientOrigin.x() - fish.width());
-    return {left, top};
+    const int left = cursor.x() + frame.x() - fish.width() - 5;
+    const int top = cursor.y() + frame.y() - fish.height() - 5;
+    return {qMin(left, cursor.x() - fish.width()), top};
 }
 
-QPoint fishPlacementInClient(QPoint cursorInClient, QSize fish)
+QRect swingArea(QRect fish, const GameState &game)
 {
-    return {cursorInClient.x() + DesignedFrame - fish.width() - 5,
-            cursorInClient.y() + DesignedFrame + DesignedCaption - fish.height() - 5};
+    // 5 - SwimCount more moves this way, then the turn and six moves back.
+    const int step = qAbs(game.SwimStep);
+    const int ahead = step * (5 - game.SwimCount);
+    const int back = step * 6 - ahead;
+    const int toLeft = game.FacingLeft ? ahead : back;
+    return fish.adjusted(-toLeft, 0, ahead + back - toLeft, 0);
 }
 
-void TfrmMain::placeFishAtCursor()
+QPoint fishAfterDrag(QPoint at, QRect swing, QRect client, std::initializer_list<QRect> covers, QPoint atPress)
 {
-    // The cursor where the mouse event driving the drag saw it; drag-over
-    // calls come only while a drag is under way.
-    const platform::Drag *drag = platform::Drag::current();
-    if (!drag)
-        return;
+    // Each axis on its own: the shortest way in.
+    QPoint pull;
+    if (swing.left() < client.left())
+        pull.rx() = client.left() - swing.left();
+    else if (swing.right() > client.right())
+        pull.rx() = client.right() - swing.right();
+    if (swing.top() < client.top())
+        pull.ry() = client.top() - swing.top();
+    else if (swing.bottom() > client.bottom())
+        pull.ry() = client.bottom() - swing.bottom();
+    const QRect pulled = swing.translated(pull);
+    for (const QRect &cover : covers)
+        if (pulled.intersects(cover))
+            return atPress;
+    return at + pull;
+}
+
+QPoint TfrmMain::frameOffset() const
+{
+    // Where the window system keeps the window's place on the screen to itself
+    // (Wayland), the frame and caption bar the window was designed for stand in
+    // for the real ones, so the fish keeps the offset it has on a classic desktop.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        imgFish->move(fishPlacementInClient(mapFromGlobal(drag->lastPosition()), imgFish->size()));
-    else
-        imgFish->move(fishPlacement(drag->lastPosition(), frameGeometry().topLeft(),
-                                    mapToGlobal(QPoint(0, 0)), imgFish->size()));
+        return {DesignedFrame, DesignedFrame + DesignedCaption};
+    return mapToGlobal(QPoint(0, 0)) - frameGeometry().topLeft();
+}
+
+void TfrmMain::placeFish(QPoint cursor)
+{
+    imgFish->move(fishPlacement(cursor, frameOffset(), imgFish->size()));
 }

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <array>
+#include <initializer_list>
+
 // The game values, shared by the window's handlers, from program start.
 struct GameState
 {
@@ -27,17 +30,24 @@ extern GameState Game;
 // created; tests reseed it to make the draws repeatable.
 void seedGameRandom(quint32 seed);
 
-// Where the dragged fish goes for a cursor at `cursor` (screen): above and to
-// the left of it, measured from the window's outer corner, and never under the
-// cursor's hot spot whatever frame the window system draws. The result is in
-// the window's client coordinates.
-QPoint fishPlacement(QPoint cursor, QPoint windowCorner, QPoint clientOrigin, QSize fish);
+// Where the dragged fish goes for the cursor at `cursor` (the window's client
+// coordinates): above and to the left of it, measured from the window's outer
+// corner, which lies `frame` left of and above the client area's. A frame
+// wider than 5 pixels would bring the fish under the cursor's hot spot, so the
+// fish is kept left of it. The result is in client coordinates.
+QPoint fishPlacement(QPoint cursor, QPoint frame, QSize fish);
 
-// The same where the window system keeps the window's place on the screen to
-// itself (Wayland): from the cursor in the window's client coordinates, with
-// the frame and caption bar the window was designed for standing in for the
-// real ones, so the fish keeps the offset it has on a classic desktop.
-QPoint fishPlacementInClient(QPoint cursorInClient, QSize fish);
+// Where the fish goes (its left and top, in the window's client coordinates)
+// over the swing ahead of it, swimming from `fish` with the game's counters as
+// they stand: the rectangle its picture sweeps until it turns back once more.
+QRect swingArea(QRect fish, const GameState &game);
+
+// Where a fish that a drag left at `at` comes to rest, so that it can always be
+// seen and caught again: pulled the shortest way into `client` until its whole
+// swing lies inside it, and back at `atPress`, where it stood when the press
+// began, if it would then pass under one of `covers` (the buttons).
+QPoint fishAfterDrag(QPoint at, QRect swing, QRect client, std::initializer_list<QRect> covers,
+                     QPoint atPress);
 
 class TfrmMain : public QWidget
 {
@@ -74,6 +84,12 @@ public:
     platform::Timer *timFish = nullptr;
     platform::Timer *timKutta = nullptr;
 
+    // The fish pictures of kinds 1 to 5 facing left and right, and the picture
+    // set (every picture but Gulpo and the swimming fish), in creation order.
+    std::array<platform::TImage *, 5> imgFishL{};
+    std::array<platform::TImage *, 5> imgFishR{};
+    std::array<platform::TImage *, 18> pictureSet{};
+
 public slots:
     void FormCreate();
     void btnDisplayClick();
@@ -92,11 +108,13 @@ private:
 
     void createControls();
     void bindEvents();
-    platform::TImage *picture(const QString &name) const;
 
     void ShowFace(platform::TImage *face);
     void NewFish();
-    void placeFishAtCursor();
+    void placeFish(QPoint cursor);
+
+    QPoint fishAtPress; // where the fish stood when the press on it began
+    QPoint frameOffset() const;
 };
 
 extern TfrmMain *frmMain;

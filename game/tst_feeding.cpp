@@ -32,7 +32,7 @@ void quietGrabWarnings(QtMsgType type, const QMessageLogContext &context, const 
 // Client points of the window as designed; the backgrounds stay clear of the
 // picture set when it is shown.
 const QPoint Background(300, 220);
-const QPoint OtherBackground(60, 200);
+const QPoint OtherBackground(110, 200); // far enough from the edge for the fish to stay where dropped
 const QPoint OverGulpo(450, 200);   // imgGulpo: 399,148 106x117
 const QPoint OverLabel(200, 8);     // Label1 from 136,0
 const QPoint OverHappy(50, 80);     // imgHappy: 12,24 97x113, once the set is shown
@@ -41,6 +41,9 @@ const QPoint OverBtnDisplay(450, 290); // btnDisplay: 400,272 105x33
 const QPoint Outside(700, 200);
 
 const quint32 Seed = 20010401;
+
+// In a table of where the fish ends: this axis as the placement rule left it.
+constexpr int AsPlaced = -9999;
 
 enum class Ending { PlainClick, Escape, PendingEscape, OverLabel, OverPictureSet, OverFish, Outside };
 
@@ -62,13 +65,21 @@ private slots:
     void fishFollowsOverBackground();
     void fishStaysOverRefusingControls_data();
     void fishStaysOverRefusingControls();
-    void placementKeepsHotSpotClear_data();
-    void placementKeepsHotSpotClear();
+    void placement_data();
+    void placement();
     void openMouthOverGulpo();
     void feedingRunsThreeTicks();
     void dropElsewhereFace_data();
     void dropElsewhereFace();
     void passedOverSurvivesFeeding();
+    void swingArea_data();
+    void swingArea();
+    void fishAfterDrag_data();
+    void fishAfterDrag();
+    void dragEndKeepsFishInReach_data();
+    void dragEndKeepsFishInReach();
+    void dropOnFrameKeepsFishInReach_data();
+    void dropOnFrameKeepsFishInReach();
     void endingWithoutTarget_data();
     void endingWithoutTarget();
     void dropOnButtonIsToldOff_data();
@@ -94,6 +105,12 @@ private:
     {
         const QPoint cursor = w->mapToGlobal(at);
         return cursor - w->frameGeometry().topLeft() - QPoint(32 + 5, 32 + 5);
+    }
+    // ends, with an axis given as AsPlaced taken from placed(at).
+    QPoint orPlaced(QPoint ends, QPoint at) const
+    {
+        const QPoint p = placed(at);
+        return {ends.x() == AsPlaced ? p.x() : ends.x(), ends.y() == AsPlaced ? p.y() : ends.y()};
     }
     QString pictureOf(const TImage *target) const { return storedPictureOf(w.get(), target); }
     QString face() const { return pictureOf(w->imgGulpo); }
@@ -246,31 +263,41 @@ void tst_Feeding::fishStaysOverRefusingControls()
     QCOMPARE(w->imgFish->pos(), placed(at));
 }
 
-void tst_Feeding::placementKeepsHotSpotClear_data()
+void tst_Feeding::placement_data()
 {
-    QTest::addColumn<QPoint>("corner"); // the window's outer corner on the screen
-    QTest::addColumn<QPoint>("client"); // its client area's origin on the screen
-    QTest::addColumn<QPoint>("fish");
+    QTest::addColumn<QPoint>("cursor"); // in the window's client coordinates
+    QTest::addColumn<QPoint>("frame");  // the client area's corner seen from the outer frame's
+    QTest::addColumn<QSize>("fish");
+    QTest::addColumn<QPoint>("placed");
 
-    // The cursor is at 300, 200 on the screen.
-    QTest::newRow("no frame") << QPoint(100, 100) << QPoint(100, 100) << QPoint(163, 63);
-    QTest::newRow("frame 4, caption 19") << QPoint(100, 100) << QPoint(104, 123) << QPoint(163, 63);
-    QTest::newRow("frame 5, caption 19") << QPoint(100, 100) << QPoint(105, 124) << QPoint(163, 63);
-    QTest::newRow("frame 6, caption 19") << QPoint(100, 100) << QPoint(106, 125) << QPoint(162, 63);
-    QTest::newRow("frame 10, caption 30") << QPoint(100, 100) << QPoint(110, 140) << QPoint(158, 63);
+    const QSize fish(32, 32);
+    // The cursor at 300, 200 on the screen, the window's outer corner at 100, 100.
+    QTest::newRow("no frame") << QPoint(200, 100) << QPoint(0, 0) << fish << QPoint(163, 63);
+    QTest::newRow("frame 4, caption 19") << QPoint(196, 77) << QPoint(4, 23) << fish << QPoint(163, 63);
+    QTest::newRow("frame 5, caption 19") << QPoint(195, 76) << QPoint(5, 24) << fish << QPoint(163, 63);
+    // Wider frames would bring the fish under the hot spot: it stays left of it.
+    QTest::newRow("frame 6, caption 19") << QPoint(194, 75) << QPoint(6, 25) << fish << QPoint(162, 63);
+    QTest::newRow("frame 10, caption 30") << QPoint(190, 60) << QPoint(10, 40) << fish << QPoint(158, 63);
+    // The designed frame, which stands in where the window system keeps the
+    // window's place to itself: Left + width = x + 4 - 5, Top + height = y + 4 + 19 - 5.
+    const QPoint designed(4, 4 + 19);
+    QTest::newRow("designed frame, middle of the window") << QPoint(200, 150) << designed << fish << QPoint(167, 136);
+    QTest::newRow("designed frame, client's corner") << QPoint(0, 0) << designed << fish << QPoint(-33, -14);
+    QTest::newRow("designed frame, above the client area") << QPoint(10, -12) << designed << fish << QPoint(-23, -26);
+    QTest::newRow("designed frame, a fish of another size")
+        << QPoint(200, 150) << designed << QSize(33, 20) << QPoint(166, 148);
 }
 
-void tst_Feeding::placementKeepsHotSpotClear()
+void tst_Feeding::placement()
 {
-    QFETCH(QPoint, corner);
-    QFETCH(QPoint, client);
-    QFETCH(QPoint, fish);
+    QFETCH(QPoint, cursor);
+    QFETCH(QPoint, frame);
+    QFETCH(QSize, fish);
+    QFETCH(QPoint, placed);
 
-    const QPoint cursor(300, 200);
-    const QPoint placedAt = fishPlacement(cursor, corner, client, QSize(32, 32));
-    QCOMPARE(placedAt, fish);
-    const QRect onScreen(client + placedAt, QSize(32, 32));
-    QVERIFY(!onScreen.contains(cursor));
+    QCOMPARE(fishPlacement(cursor, frame, fish), placed);
+    // Whatever the frame, the hot spot never lies on the fish.
+    QVERIFY(!QRect(placed, fish).contains(cursor));
 }
 
 void tst_Feeding::openMouthOverGulpo()
@@ -385,6 +412,150 @@ void tst_Feeding::passedOverSurvivesFeeding()
     QVERIFY(!Game.PassedOver);
     // The one after that by its own path again.
     drag({OtherBackground});
+    QCOMPARE(face(), "imgHappy");
+}
+
+void tst_Feeding::swingArea_data()
+{
+    QTest::addColumn<bool>("facingLeft");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QRect>("swing");
+
+    // From 240, 120.
+    QTest::newRow("left at 0") << true << 0 << QRect(190, 120, 92, 32);
+    QTest::newRow("left at 5 turns at once") << true << 5 << QRect(240, 120, 92, 32);
+    QTest::newRow("right at 0") << false << 0 << QRect(230, 120, 92, 32);
+    QTest::newRow("right at 3") << false << 3 << QRect(200, 120, 92, 32);
+}
+
+void tst_Feeding::swingArea()
+{
+    QFETCH(bool, facingLeft);
+    QFETCH(int, count);
+    QFETCH(QRect, swing);
+
+    Game.FacingLeft = facingLeft;
+    Game.SwimStep = facingLeft ? -10 : 10;
+    Game.SwimCount = count;
+    w->imgFish->move(240, 120);
+    QCOMPARE(::swingArea(w->imgFish->geometry(), Game), swing);
+
+    // The fish really sweeps that area, all of it, and no more, swing after swing.
+    QRect swept = w->imgFish->geometry();
+    for (int i = 0; i < 24; ++i) {
+        tick(w->timFish);
+        swept |= w->imgFish->geometry();
+    }
+    QCOMPARE(swept, swing);
+}
+
+void tst_Feeding::fishAfterDrag_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QRect>("swing");
+    QTest::addColumn<QPoint>("ends");
+
+    // A fish facing left with five moves ahead sweeps from 50 left of it to 10
+    // right of it. The client area is 567 x 378; the buttons lie at 400..504,
+    // 272..344; the press began at 240, 120.
+    QTest::newRow("inside") << QPoint(263, 183) << QRect(213, 183, 92, 32) << QPoint(263, 183);
+    QTest::newRow("inside, touching the corner") << QPoint(50, 0) << QRect(0, 0, 92, 32) << QPoint(50, 0);
+    QTest::newRow("above") << QPoint(163, -29) << QRect(113, -29, 92, 32) << QPoint(163, 0);
+    QTest::newRow("below") << QPoint(113, 383) << QRect(63, 383, 92, 32) << QPoint(113, 346);
+    QTest::newRow("left") << QPoint(-77, 63) << QRect(-127, 63, 92, 32) << QPoint(50, 63);
+    QTest::newRow("right") << QPoint(663, 163) << QRect(613, 163, 92, 32) << QPoint(525, 163);
+    QTest::newRow("beyond a corner") << QPoint(-27, -17) << QRect(-77, -17, 92, 32) << QPoint(50, 0);
+    QTest::newRow("inside, but its swing leaves") << QPoint(20, 100) << QRect(-30, 100, 92, 32) << QPoint(50, 100);
+    QTest::newRow("under a button") << QPoint(413, 293) << QRect(363, 293, 92, 32) << QPoint(240, 120);
+    QTest::newRow("pulled in under a button") << QPoint(560, 300) << QRect(510, 300, 92, 32) << QPoint(240, 120);
+    QTest::newRow("swinging under a button") << QPoint(330, 280) << QRect(320, 280, 92, 32) << QPoint(240, 120);
+    QTest::newRow("swinging just clear of the buttons") << QPoint(356, 280) << QRect(306, 280, 92, 32)
+                                                        << QPoint(356, 280);
+    QTest::newRow("just above the buttons") << QPoint(420, 240) << QRect(370, 240, 92, 32) << QPoint(420, 240);
+}
+
+void tst_Feeding::fishAfterDrag()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QRect, swing);
+    QFETCH(QPoint, ends);
+
+    const QRect client(0, 0, 567, 378);
+    QCOMPARE(::fishAfterDrag(at, swing, client, {QRect(400, 312, 105, 33), QRect(400, 272, 105, 33)},
+                             QPoint(240, 120)),
+             ends);
+}
+
+void tst_Feeding::dragEndKeepsFishInReach_data()
+{
+    QTest::addColumn<QList<QPoint>>("path");
+    QTest::addColumn<bool>("escape"); // or a release of the left button
+    QTest::addColumn<QPoint>("ends");
+    QTest::addColumn<bool>("toldOff");
+
+    // The fish, grabbed at 240, 120 facing left, has five moves ahead: its swing
+    // reaches 50 pixels left of where it comes to rest and 10 right, so its left
+    // stays within 50..525 and its top within 0..346. AsPlaced: where the last
+    // drag-over call put it beside the cursor.
+    const auto row = [](const char *name, QList<QPoint> path, bool escape, QPoint ends, bool toldOff = false) {
+        QTest::newRow(name) << path << escape << ends << toldOff;
+    };
+    row("release over the label", {Background, OverLabel}, false, {AsPlaced, 0});
+    row("release above the window", {Background, {150, -30}}, false, {AsPlaced, 0});
+    row("release below the window", {Background, {150, 420}}, false, {AsPlaced, 346});
+    row("release right of the window", {Background, {700, 200}}, false, {525, AsPlaced});
+    row("Escape left of the window", {Background, {-40, 100}}, true, {50, AsPlaced});
+    row("drop near the left edge", {Background, {30, 200}}, false, {50, AsPlaced});
+    row("drop near the top edge", {Background, {300, 25}}, false, {AsPlaced, 0});
+    row("drop left of and above the buttons", {Background, {380, 262}}, false, {AsPlaced, AsPlaced});
+    row("from the background onto the end button", {Background, OverBtnEnd}, false, {240, 120}, true);
+    row("from the background onto the show button", {Background, OverBtnDisplay}, false, {240, 120}, true);
+}
+
+void tst_Feeding::dragEndKeepsFishInReach()
+{
+    QFETCH(QList<QPoint>, path);
+    QFETCH(bool, escape);
+    QFETCH(QPoint, ends);
+    QFETCH(bool, toldOff);
+
+    press();
+    for (QPoint at : path)
+        mouse.moveTo(at);
+    if (escape)
+        QTest::keyClick(window(), Qt::Key_Escape);
+    mouse.release(Qt::LeftButton, path.last());
+
+    QCOMPARE(Drag::current(), nullptr);
+    QCOMPARE(w->imgFish->pos(), orPlaced(ends, path.last()));
+    QVERIFY(w->rect().contains(::swingArea(w->imgFish->geometry(), Game)));
+    QCOMPARE(boxes.texts(), toldOff ? QStringList{"ここは駐魚禁止です"} : QStringList());
+    checkTimers(true, true, false);
+}
+
+void tst_Feeding::dropOnFrameKeepsFishInReach_data()
+{
+    QTest::addColumn<QPoint>("at"); // the cursor in client coordinates, on the window's frame
+    QTest::addColumn<QPoint>("ends");
+
+    QTest::newRow("caption bar") << QPoint(300, -10) << QPoint(AsPlaced, 0);
+    QTest::newRow("left edge") << QPoint(-2, 200) << QPoint(50, AsPlaced);
+    QTest::newRow("right edge") << QPoint(569, 200) << QPoint(525, AsPlaced);
+    QTest::newRow("bottom edge") << QPoint(300, 385) << QPoint(AsPlaced, 346);
+}
+
+void tst_Feeding::dropOnFrameKeepsFishInReach()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QPoint, ends);
+
+    // The frame belongs to the window, which takes the drop there: its last
+    // drag-over call and the end of the drag, as the drag facility makes them.
+    bool accept = true;
+    w->FormDragOver(w.get(), w->imgFish, at, platform::DragState::Leave, accept);
+    QVERIFY(accept);
+    w->imgFishEndDrag(w->imgFish, w.get(), at);
+    QCOMPARE(w->imgFish->pos(), orPlaced(ends, at));
     QCOMPARE(face(), "imgHappy");
 }
 
@@ -513,7 +684,8 @@ void tst_Feeding::dropOnButtonIsToldOff()
     QVERIFY(!seen.fishTimerMeanwhile);
 
     QCOMPARE(face(), "imgGaoh");
-    QCOMPARE(w->imgFish->pos(), placed(at));
+    // Left beside the cursor it would lie under the button: back where it was grabbed.
+    QCOMPARE(w->imgFish->pos(), QPoint(240, 120));
     QVERIFY(!Game.PassedOver);
     checkTimers(true, true, false);
     // The release was the drag's, not a click on the button.

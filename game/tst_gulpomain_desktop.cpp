@@ -1,6 +1,5 @@
-// Gulpo's window on today's desktops: what a screen reader calls its pictures,
-// Gulpo named after the face it makes, and where the dragged fish goes when
-// the window system keeps the window's place on the screen to itself.
+// Gulpo's window on today's desktops: what a screen reader calls its pictures
+// and Gulpo named after the face it makes.
 #include "Accessibility.h"
 #include "GulpoMain.h"
 
@@ -21,9 +20,6 @@ private slots:
     void picturesNamed();
     void labelAndButtonsNamedByTheirText();
     void gulpoNamedAfterItsFace();
-    void placementInClient_data();
-    void placementInClient();
-    void placementInClientMatchesTheRuleOnTheDesignedFrame();
 
 private:
     QString spokenName(QObject *object) const
@@ -107,41 +103,6 @@ void tst_GulpoMainDesktop::gulpoNamedAfterItsFace()
     QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("食べ終わった"));
     tick(w->timKutta);
     QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("眠っている"));
-}
-
-void tst_GulpoMainDesktop::placementInClient_data()
-{
-    QTest::addColumn<QPoint>("cursor"); // in the window's client coordinates
-    QTest::addColumn<QSize>("fish");
-    QTest::addColumn<QPoint>("placed");
-
-    // Left + width = x + 4 - 5, Top + height = y + 4 + 19 - 5.
-    QTest::newRow("middle of the window") << QPoint(200, 150) << QSize(32, 32) << QPoint(167, 136);
-    QTest::newRow("client's corner") << QPoint(0, 0) << QSize(32, 32) << QPoint(-33, -14);
-    QTest::newRow("above the client area") << QPoint(10, -12) << QSize(32, 32) << QPoint(-23, -26);
-    QTest::newRow("a fish of another size") << QPoint(200, 150) << QSize(33, 20) << QPoint(166, 148);
-}
-
-void tst_GulpoMainDesktop::placementInClient()
-{
-    QFETCH(QPoint, cursor);
-    QFETCH(QSize, fish);
-    QFETCH(QPoint, placed);
-    QCOMPARE(fishPlacementInClient(cursor, fish), placed);
-    // The fish ends one pixel left of the hot spot, so the hot spot never lies on it.
-    QCOMPARE(placed.x() + fish.width(), cursor.x() - 1);
-}
-
-void tst_GulpoMainDesktop::placementInClientMatchesTheRuleOnTheDesignedFrame()
-{
-    // On a desktop whose frame is the designed one, 4 pixels and a 19-pixel
-    // caption bar, both computations put the fish in the same place.
-    const QSize fish(32, 32);
-    for (const QPoint corner : {QPoint(185, 94), QPoint(0, 0), QPoint(-50, 700)}) {
-        const QPoint client = corner + QPoint(4, 4 + 19);
-        for (const QPoint cursor : {QPoint(0, 0), QPoint(120, 80), QPoint(566, 377), QPoint(-3, -20)})
-            QCOMPARE(fishPlacementInClient(cursor, fish), fishPlacement(client + cursor, corner, client, fish));
-    }
 }
 
 QTEST_MAIN(tst_GulpoMainDesktop)

@@ -59,12 +59,10 @@ private:
     QWindow *window() const { return w->windowHandle(); }
     QPoint randomPoint(QRandomGenerator &rng) const;
     QPoint fishPoint() const;
-    bool fishReachable() const;
     void startGame(quint32 seed);
     void checkInvariants(qint64 step);
 
     TfrmMain *w = nullptr;
-    QList<TImage *> pictureSet;
     // Closes every message box as soon as its own loop runs, and remembers it.
     testing::ModalBoxWatcher closer;
     qsizetype boxesChecked = 0;
@@ -94,28 +92,13 @@ QPoint tst_SoakGulpo::fishPoint() const
     return fish.center();
 }
 
-bool tst_SoakGulpo::fishReachable() const
-{
-    const QPoint p = fishPoint();
-    return w->rect().contains(p) && w->childAt(p) == w->imgFish;
-}
-
-// A new game, as a player who has lost the fish starts the program again.
 void tst_SoakGulpo::startGame(quint32 seed)
 {
-    if (Drag::current())
-        Drag::current()->cancel();
-    delete w;
     Game = GameState();
     w = new TfrmMain;
     frmMain = w;
     QVERIFY(QTest::qWaitForWindowExposed(w));
     seedGameRandom(seed);
-    pictureSet.clear();
-    for (TImage *picture : w->findChildren<TImage *>())
-        if (picture->objectName() != QLatin1String("imgGulpo") && picture->objectName() != QLatin1String("imgFish"))
-            pictureSet << picture;
-    QCOMPARE(pictureSet.size(), 18);
 }
 
 void tst_SoakGulpo::checkInvariants(qint64 step)
@@ -147,8 +130,16 @@ void tst_SoakGulpo::checkInvariants(qint64 step)
     QVERIFY2(w->imgFish->isVisibleTo(w) == !eating, at);
     QCOMPARE(w->imgGulpo->size(), QSize(106, 117));
 
-    const bool setShown = pictureSet.first()->isVisibleTo(w);
-    for (const TImage *picture : std::as_const(pictureSet))
+    // A fish left alone can always be seen and caught: wholly inside the
+    // client area and clear of the buttons, wherever it swims.
+    if (!eating && !dragging) {
+        const QRect fish = w->imgFish->geometry();
+        QVERIFY2(w->rect().contains(fish), at);
+        QVERIFY2(!fish.intersects(w->btnEnd->geometry()) && !fish.intersects(w->btnDisplay->geometry()), at);
+    }
+
+    const bool setShown = w->pictureSet.front()->isVisibleTo(w);
+    for (const TImage *picture : w->pictureSet)
         QVERIFY2(picture->isVisibleTo(w) == setShown, at);
 
     QVERIFY2(QApplication::activeModalWidget() == nullptr, at);
@@ -175,7 +166,6 @@ void tst_SoakGulpo::randomPlay()
     qint64 counts[9] = {};
     qint64 feedings = 0;
     qint64 drags = 0; // steps that end with an active drag
-    qint64 lostFor = 0, games = 1;
 
     for (qint64 step = 0; step < steps; ++step) {
         // What comes next leans on the state, so that drags reach Gulpo and end
@@ -237,20 +227,12 @@ void tst_SoakGulpo::randomPlay()
         checkInvariants(step);
         if (QTest::currentTestFailed())
             return;
-
-        // A fish dropped at the window's edge may swim on wholly out of sight,
-        // and a hidden-under-the-set fish only until the set is hidden again.
-        lostFor = !w->timKutta->enabled() && !Drag::current() && !fishReachable() ? lostFor + 1 : 0;
-        if (lostFor > 500) {
-            startGame(seed + quint32(games++));
-            lostFor = 0;
-        }
     }
     std::printf("seed %u: %lld steps: %lld presses, %lld moves, %lld releases, %lld Escapes, "
                 "%lld/%lld/%lld swim/idle/eating tick steps, %lld show clicks, %lld event runs; "
-                "%lld steps in an active drag, %lld feedings, %lld parking boxes, %lld games\n",
+                "%lld steps in an active drag, %lld feedings, %lld parking boxes\n",
                 seed, steps, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5],
-                counts[6], counts[7], counts[8], drags, feedings, qint64(closer.count()), games);
+                counts[6], counts[7], counts[8], drags, feedings, qint64(closer.count()));
 
     if (Drag::current())
         Drag::current()->cancel();
