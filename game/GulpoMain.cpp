@@ -200,12 +200,19 @@ void TfrmMain::createControls()
 
 void TfrmMain::bindEvents()
 {
-    connect(btnEnd, &QPushButton::clicked, this, &TfrmMain::btnEndClick);
-    connect(btnDisplay, &QPushButton::clicked, this, &TfrmMain::btnDisplayClick);
-    connect(timFish, &QTimer::timeout, this, &TfrmMain::timFishTimer);
-    connect(timGulpo, &QTimer::timeout, this, &TfrmMain::timGulpoTimer);
-    connect(timKutta, &QTimer::timeout, this, &TfrmMain::timKuttaTimer);
-    connect(imgFish, &TImage::mouseDown, this, &TfrmMain::imgFishMouseDown);
+    // Qt calls these; whatever one of them throws stops there, in the error box.
+    const auto guard = [this](void (TfrmMain::*handler)()) {
+        return [this, handler] { platform::guarded([&] { (this->*handler)(); }); };
+    };
+    connect(btnEnd, &QPushButton::clicked, this, guard(&TfrmMain::btnEndClick));
+    connect(btnDisplay, &QPushButton::clicked, this, guard(&TfrmMain::btnDisplayClick));
+    connect(timFish, &QTimer::timeout, this, guard(&TfrmMain::timFishTimer));
+    connect(timGulpo, &QTimer::timeout, this, guard(&TfrmMain::timGulpoTimer));
+    connect(timKutta, &QTimer::timeout, this, guard(&TfrmMain::timKuttaTimer));
+    connect(imgFish, &TImage::mouseDown, this, [this](Qt::MouseButton button, QPointF at) {
+        platform::guarded([&] { imgFishMouseDown(button, at); });
+    });
+    // The drag facility calls the drag handlers, and stops their errors itself.
     platform::setDragOverHandler(this, std::bind_front(&TfrmMain::FormDragOver, this));
     platform::setDragOverHandler(imgGulpo, std::bind_front(&TfrmMain::imgGulpoDragOver, this));
     platform::setDragOverHandler(btnEnd, std::bind_front(&TfrmMain::btnDragOver, this));

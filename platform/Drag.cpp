@@ -1,5 +1,7 @@
 #include "Drag.h"
 
+#include "ErrorBox.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -92,6 +94,15 @@ Drag::Drag(QWidget *control, QPoint start)
 }
 
 bool Drag::eventFilter(QObject *watched, QEvent *event)
+{
+    // A handler's error stops here, in the error box; the box takes the input,
+    // which ends the drag.
+    bool handled = false;
+    guarded([&] { handled = filter(watched, event); });
+    return handled;
+}
+
+bool Drag::filter(QObject *watched, QEvent *event)
 {
     if (m_finished)
         return false;
@@ -191,13 +202,15 @@ void Drag::finish(bool drop)
     tearDown();
 
     // The end of the drag is heard even when a drag-over handler failed, so
-    // that the dragged control never stays stuck in a drag.
+    // that the dragged control never stays stuck in a drag. Errors are shown
+    // only now, with the capture released, and go no further: finish() runs
+    // from event filters and slots, where Qt calls us.
     if (const DragHooks *hooks = hooksOf(control); hooks && hooks->endDrag) {
         QWidget *const dropTarget = accepted ? target.data() : nullptr;
-        hooks->endDrag(control, dropTarget, dropTarget ? dropTarget->mapFromGlobal(last) : last);
+        guarded([&] { hooks->endDrag(control, dropTarget, dropTarget ? dropTarget->mapFromGlobal(last) : last); });
     }
     if (failure)
-        std::rethrow_exception(failure);
+        guarded([&] { std::rethrow_exception(failure); });
 }
 
 void Drag::tearDown()

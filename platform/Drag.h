@@ -68,7 +68,9 @@ protected:
 private:
     Drag(QWidget *control, QPoint start);
 
+    bool filter(QObject *watched, QEvent *event);
     void moveTo(QPoint global);
+    // Never throws: a handler's error is shown in the error box.
     void finish(bool drop);
     void tearDown();
     QWidget *targetAt(QPoint global) const;

@@ -1,5 +1,7 @@
 #include "Drag.h"
+#include "Error.h"
 
+#include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
 
 #include <QDialog>
@@ -67,7 +69,10 @@ public:
 
         const auto logger = [this](QWidget *sender, QWidget *source, QPoint pos, DragState state,
                                    bool &accept) {
-            log << stateName(state) + u' ' + sender->objectName();
+            const QString call = stateName(state) + u' ' + sender->objectName();
+            log << call;
+            if (call == failAt)
+                throw platform::Error(QStringLiteral("broken"));
             incoming << accept;
             lastSource = source;
             lastPos = pos;
@@ -81,6 +86,8 @@ public:
             log << QStringLiteral("end ") + (target ? target->objectName() : QStringLiteral("none"));
             endSender = sender;
             endPos = pos;
+            if (failAt == QLatin1String("end"))
+                throw platform::Error(QStringLiteral("broken"));
         });
     }
 
@@ -96,6 +103,7 @@ public:
     QWidget *accepting;
     QWidget *grumpy;
     QStringList log;
+    QString failAt; // the call, as logged, whose handler throws; "end" for the end of the drag
     QList<bool> incoming;
     QWidget *lastSource = nullptr;
     QPoint lastPos;
@@ -143,6 +151,8 @@ private slots:
     void cursorRestoredAfterDrag();
     void timersTickDuringDrag();
     void destroyedControlEndsDrag();
+    void handlerErrorsStopAtTheBoundary_data();
+    void handlerErrorsStopAtTheBoundary();
 
 private:
     // Mouse input goes through the window system, so the capture decides who gets it.
@@ -161,10 +171,13 @@ private:
 
     std::unique_ptr<Fixture> fx;
     testing::MouseDriver mouse;
+    // The error box would wait for a click: noted and closed.
+    testing::ModalBoxWatcher boxes;
 };
 
 void tst_Drag::init()
 {
+    boxes.clear();
     fx = std::make_unique<Fixture>();
     mouse = testing::MouseDriver(fx.get());
     fx->show();
@@ -454,6 +467,46 @@ void tst_Drag::destroyedControlEndsDrag()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QTest::mouseRelease(window(), Qt::LeftButton, {}, Background);
     QCOMPARE(fx->log, QStringList({"enter window", "move window"}));
+}
+
+void tst_Drag::handlerErrorsStopAtTheBoundary_data()
+{
+    QTest::addColumn<QString>("failAt");
+    QTest::addColumn<bool>("escape"); // or a left release over the accepting control
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList way{"enter window", "move window", "leave window", "enter accepting", "move accepting"};
+    QTest::newRow("end of a drop") << "end" << false << way + QStringList{"leave accepting", "end accepting"};
+    QTest::newRow("end of a cancel") << "end" << true << way + QStringList{"leave accepting", "end none"};
+    // A failed last call takes nothing; the end is still heard.
+    QTest::newRow("last drag-over of a drop")
+        << "leave accepting" << false << way + QStringList{"leave accepting", "end none"};
+    // The box takes the input, which ends the drag as a cancel.
+    QTest::newRow("drag-over of a move")
+        << "move accepting" << false << way + QStringList{"leave accepting", "end none"};
+}
+
+void tst_Drag::handlerErrorsStopAtTheBoundary()
+{
+    QFETCH(QString, failAt);
+    QFETCH(bool, escape);
+    QFETCH(QStringList, log);
+
+    fx->failAt = failAt;
+    press();
+    mouse.moveTo(Background);
+    mouse.moveTo(OnAccepting);
+    if (escape)
+        QTest::keyClick(window(), Qt::Key_Escape);
+    mouse.release(Qt::LeftButton, OnAccepting);
+
+    QCOMPARE(boxes.texts(), QStringList{"broken."});
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(fx->log, log);
+    QCOMPARE(Drag::current(), nullptr);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(tst_Drag)
