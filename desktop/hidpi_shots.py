@@ -128,10 +128,23 @@ def check_size(rect, client, scale, name):
                       f"expected {client[0] * scale}x{client[1] * scale}")
 
 
-def gulpo(build, screen, scale, shots):
-    env = dict(screen.env, QT_SCALE_FACTOR=str(scale))
+def desktop_dpi(screen, dpi):
+    """Sets the desktop's text resolution as a desktop's settings do: Xft.dpi on the root window."""
+    if dpi:
+        screen.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                   f"Xft.dpi:\t{dpi}\n")
+    else:
+        screen.run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
+
+
+def gulpo(build, screen, scale, shots, dpi=None):
+    """Gulpo at QT_SCALE_FACTOR=scale, or, given dpi, at the desktop's Xft.dpi, rounded to scale."""
+    env = dict(screen.env) if dpi else dict(screen.env, QT_SCALE_FACTOR=str(scale))
+    desktop_dpi(screen, dpi)
     process = xserver.spawn([build / "game" / "gulpo"], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    shots = shots / f"dpi{dpi}" if dpi else shots
+    shots.mkdir(parents=True, exist_ok=True)
     try:
         rect = client_rect(screen, process, "Gulpo")
         check_size(rect, GULPO_CLIENT, scale, "Gulpo")
@@ -184,6 +197,7 @@ def gulpo(build, screen, scale, shots):
             screen.run("xdotool", "mouseup", "1")
     finally:
         xserver.stop(process)
+        desktop_dpi(screen, None)
 
 
 def tenro(build, screen, scale, shots):
@@ -237,16 +251,18 @@ def main():
     passed = failed = 0
     with xserver.Display(screen=f"{SCREEN_W}x{SCREEN_H}x24") as display:
         screen = Screen(display.env)
-        for case in (tenro, gulpo):
-            for scale in (1, 2):
-                name = f"{case.__name__} at scale {scale}"
-                try:
-                    case(build, screen, scale, args.shots)
-                    print(f"PASS {name}")
-                    passed += 1
-                except Failure as failure:
-                    print(f"FAIL {name}: {failure}")
-                    failed += 1
+        # Gulpo also at the desktop's own settings, in whole steps: 120 dpi shows at 1, 144 and 192 at 2.
+        runs = [(case, scale, None) for case in (tenro, gulpo) for scale in (1, 2)]
+        runs += [(gulpo, 1, 120), (gulpo, 2, 144), (gulpo, 2, 192)]
+        for case, scale, dpi in runs:
+            name = f"{case.__name__} at scale {scale}" + (f" from Xft.dpi {dpi}" if dpi else "")
+            try:
+                case(build, screen, scale, args.shots, *([dpi] if dpi else []))
+                print(f"PASS {name}")
+                passed += 1
+            except Failure as failure:
+                print(f"FAIL {name}: {failure}")
+                failed += 1
     print(f"{passed} passed, {failed} failed")
     return 1 if failed else 0
 

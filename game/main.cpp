@@ -5,10 +5,10 @@
 
 int main(int argc, char **argv)
 {
-    // The game is laid out in screen pixels and never scaled, whatever the
-    // screen's resolution.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The game follows the desktop's scale in whole steps, so that every pixel
+    // of its pictures is a sharp square block: 1.5 rounds to 2 (a third larger
+    // than the desktop rather than a third smaller), 1.25 to 1.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 
 #ifdef DESKTOP_FILE_NAME
     // The installed menu entry's name, by which a Wayland session finds our icon.
