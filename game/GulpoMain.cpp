@@ -82,24 +82,29 @@ void build(Timer *&timer, const ControlRow &row, QWidget *window)
     timer = new Timer(QString::fromUtf8(row.name), row.on, window);
 }
 
-// A message box centred on the screen. QMessageBox settles its size only as it
-// shows, after QDialog has placed it by its earlier size; placing it again
-// here, before it reaches the screen, centres it as it really is. Its frame is
-// taken to be like the main window's, and the window system is given the
-// client area's corner.
+// A message box of the game window (a dialog, without minimise and maximise
+// buttons) centred on the screen. QMessageBox settles its size only as it
+// shows, after QDialog has placed it by its earlier size and over its parent;
+// placing it again here, before it reaches the screen, centres it as it really
+// is. Its frame is taken to be like the game window's, and the window system is
+// given the client area's corner.
 class ScreenCentredBox : public QMessageBox
 {
 public:
-    using QMessageBox::QMessageBox;
+    ScreenCentredBox(const QString &title, const QString &text, QWidget *parent)
+        : QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent,
+                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    {
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
         QMargins frame;
-        if (frmMain) {
-            const QRect outer = frmMain->frameGeometry();
-            const QRect client = frmMain->geometry();
+        if (const QWidget *game = parentWidget()) {
+            const QRect outer = game->frameGeometry();
+            const QRect client = game->geometry();
             frame = QMargins(client.left() - outer.left(), client.top() - outer.top(),
                              outer.right() - client.right(), outer.bottom() - client.bottom());
         }
@@ -330,8 +335,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     imgFish->move(fishAfterDrag(imgFish->pos(), swingArea(imgFish->geometry(), Game), rect(),
                                 {btnEnd->geometry(), btnDisplay->geometry()}, fishAtPress));
     if (qobject_cast<QPushButton *>(target)) {
-        ScreenCentredBox box(QMessageBox::NoIcon, platform::applicationTitle(),
-                             QStringLiteral("ここは駐魚禁止です"), QMessageBox::Ok);
+        ScreenCentredBox box(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
         box.exec();

@@ -646,7 +646,8 @@ void tst_Feeding::dropOnButtonIsToldOff()
         bool okIsDefault = false;
         bool okIsEscape = false;
         bool modal = false;
-        bool hasParent = true;
+        QWidget *parent = nullptr;
+        Qt::WindowFlags flags;
         QPoint centre;
         QPoint screenCentre;
         QString faceMeanwhile;
@@ -660,7 +661,8 @@ void tst_Feeding::dropOnButtonIsToldOff()
         seen.okIsDefault = ok && box->defaultButton() == ok;
         seen.okIsEscape = ok && box->escapeButton() == ok;
         seen.modal = box->isModal();
-        seen.hasParent = box->parentWidget() != nullptr;
+        seen.parent = box->parentWidget();
+        seen.flags = box->windowFlags();
         seen.centre = box->frameGeometry().center();
         seen.screenCentre = box->screen()->geometry().center();
         seen.faceMeanwhile = face();
@@ -676,7 +678,10 @@ void tst_Feeding::dropOnButtonIsToldOff()
     QVERIFY(seen.okIsDefault);
     QVERIFY(seen.okIsEscape);
     QVERIFY(seen.modal);
-    QVERIFY(!seen.hasParent);
+    // A dialog of the game window, without minimise and maximise buttons.
+    QCOMPARE(seen.parent, w.get());
+    QCOMPARE(seen.flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(!(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY2((seen.centre - seen.screenCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("box centred at %1,%2").arg(seen.centre.x()).arg(seen.centre.y())));
     // No face instead of the box; the timers run again only after it.

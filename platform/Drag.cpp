@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -53,6 +54,15 @@ QWidget *controlAt(QWidget *parent, QPoint pos)
 
 Drag *s_current = nullptr;
 
+// Wayland grants a grab of the mouse or the keyboard to popups only, and says
+// so on stderr at every try. There the pressed button's implicit grab brings
+// the drag's moves and its release to the dragged control, and a filter on the
+// whole application sees the rest of what reaches the window.
+bool windowSystemGrabs()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 void setDragOverHandler(QWidget *control, DragOverHandler handler)
@@ -82,14 +92,19 @@ Drag::Drag(QWidget *control, QPoint start)
 {
     m_savedCursor = QGuiApplication::overrideCursor() ? *QGuiApplication::overrideCursor()
                                                       : control->cursor();
-    // Every mouse message and Escape come to the dragged control from now on.
-    control->grabMouse();
-    control->grabKeyboard();
     // Moves with no button held (after a middle release) reach only a control that tracks.
     m_wasTracking = control->hasMouseTracking();
     control->setMouseTracking(true);
-    control->installEventFilter(this);
-    m_window->installEventFilter(this);
+    m_grabs = windowSystemGrabs();
+    if (m_grabs) {
+        // Every mouse message and Escape come to the dragged control from now on.
+        control->grabMouse();
+        control->grabKeyboard();
+        control->installEventFilter(this);
+        m_window->installEventFilter(this);
+    } else {
+        qApp->installEventFilter(this);
+    }
     connect(control, &QObject::destroyed, this, [this] { tearDown(); });
 }
 
@@ -106,7 +121,10 @@ bool Drag::filter(QObject *watched, QEvent *event)
 {
     if (m_finished)
         return false;
-    const bool onControl = watched == m_control;
+    const bool mine = watched == m_control || watched == m_window;
+    // Without a grab, input anywhere in the window is the drag's.
+    const bool onControl = watched == m_control
+        || (!m_grabs && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window);
     switch (event->type()) {
     case QEvent::MouseMove:
         if (!onControl)
@@ -130,7 +148,7 @@ bool Drag::filter(QObject *watched, QEvent *event)
         // A press while dragging starts nothing new; its release may drop.
         return onControl;
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+        if (!(mine || onControl) || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
             break;
         cancel();
         return true;
@@ -143,7 +161,8 @@ bool Drag::filter(QObject *watched, QEvent *event)
     case QEvent::WindowBlocked:    // a modal box took the input
     case QEvent::WindowDeactivate: // another window took it
         // The mouse capture is gone with any of these.
-        cancel();
+        if (mine)
+            cancel();
         break;
     default:
         break;
@@ -228,6 +247,7 @@ void Drag::tearDown()
     }
     if (m_window)
         m_window->removeEventFilter(this);
+    qApp->removeEventFilter(this);
     if (m_cursorShown)
         QGuiApplication::restoreOverrideCursor();
     m_cursorShown = false;

@@ -86,6 +86,7 @@ private:
     QCursor m_savedCursor;
     bool m_cursorShown = false;
     bool m_wasTracking = false;
+    bool m_grabs = true; // the window system lets us grab the mouse and keyboard
     bool m_finished = false;
 };
 
