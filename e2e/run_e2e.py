@@ -390,6 +390,48 @@ def test_gulpo_drop_on_background_reacts(build):
     game.wait_face({"Angry", "Weep"}, "the angry or the tearful face", timeout=3)
 
 
+def test_gulpo_drop_on_button_shows_centred_dialog(build):
+    game = Gulpo(build)
+    start = grab_fish(game)
+    target = game.screen(BTN_END[0] + BTN_END[2] // 2, BTN_END[1] + BTN_END[3] // 2)
+    drag_to(start, game.screen(180, 230))
+    drag_to(game.screen(180, 230), target)
+    xdotool("mouseup", 1)
+    box = poll(lambda: next((w for w in windows_of(game.process) if w.wid != game.window.wid), None),
+               "the no-fishing box")
+    check(box.name() == "Gulpo", f"the box is captioned {box.name()!r}")
+    # A window manager frames it only after it is mapped; it is centred as framed.
+    if display.window_manager:
+        poll(lambda: any(box.frame_extents()), "the box's frame")
+
+    def centred():
+        x, y, w, h = box.outer()
+        return (x + w // 2, y + h // 2) if abs(2 * x + w - SCREEN_W) <= 2 and abs(2 * y + h - SCREEN_H) <= 2 \
+            else None
+    try:
+        poll(centred, "the box centred on the screen", timeout=3)
+    except Failure:
+        raise Failure(f"the box's outer frame {box.outer()} is not centred on the {SCREEN_W}x{SCREEN_H} screen "
+                      f"(its frame {box.frame_extents()}, the game's {game.window.frame_extents()})")
+
+    # A dialog of the game window that asks for neither a minimise nor a maximise
+    # button or function (whether the window manager honours that is its own affair).
+    props = run("xprop", "-id", box.wid, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE", "_MOTIF_WM_HINTS")
+    check(f"window id # {int(game.window.wid):#x}" in props, f"the box is no dialog of the game: {props}")
+    check("_NET_WM_WINDOW_TYPE_DIALOG" in props, f"the box is no dialog: {props}")
+    motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (\S+), (\S+), (\S+)", props)
+    check(motif, f"the box has no Motif hints: {props}")
+    flags, functions, decorations = (int(v.rstrip(","), 16) for v in motif.groups())
+    check(flags & 1 and not functions & (8 | 16), f"the box may be minimised or maximised: {props}")
+    check(flags & 2 and not decorations & (0x20 | 0x40), f"the box asks for those buttons: {props}")
+
+    focus(box)
+    xdotool("key", "Return")
+    poll(lambda: not any(w.wid == box.wid for w in windows_of(game.process)), "the box to close")
+    # The fish is back where it was grabbed, in sight, and swims on.
+    poll(lambda: game.find_swimming_fish(Shot()) is not None, "the fish back on its line")
+
+
 def test_gulpo_end_button_ends_with_status_0(build):
     game = Gulpo(build)
     x, y = game.screen(BTN_END[0] + BTN_END[2] // 2, BTN_END[1] + BTN_END[3] // 2)
@@ -554,6 +596,7 @@ CASES = [
     test_gulpo_starts_asleep_with_fish_at_start,
     test_gulpo_drag_onto_gulpo_eats,
     test_gulpo_drop_on_background_reacts,
+    test_gulpo_drop_on_button_shows_centred_dialog,
     test_gulpo_end_button_ends_with_status_0,
 ]
 

@@ -101,13 +101,36 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        QMargins frame;
-        if (const QWidget *game = parentWidget()) {
-            const QRect outer = game->frameGeometry();
-            const QRect client = game->geometry();
-            frame = QMargins(client.left() - outer.left(), client.top() - outer.top(),
-                             outer.right() - client.right(), outer.bottom() - client.bottom());
+        // Until the window manager has framed the box, its frame is guessed
+        // to be like the game window's.
+        m_framed = false;
+        centre(parentWidget() ? frameOf(parentWidget()) : QMargins());
+    }
+
+    bool event(QEvent *event) override
+    {
+        // A dialog's frame may differ from the game window's (no resize
+        // handle). The window manager has framed the box by the time it
+        // activates it: from then on its own frame is known, centre it by that.
+        if (event->type() == QEvent::WindowActivate && !m_framed) {
+            m_framed = true;
+            if (frameGeometry() != geometry())
+                centre(frameOf(this));
         }
+        return QMessageBox::event(event);
+    }
+
+private:
+    static QMargins frameOf(const QWidget *window)
+    {
+        const QRect outer = window->frameGeometry();
+        const QRect client = window->geometry();
+        return {client.left() - outer.left(), client.top() - outer.top(),
+                outer.right() - client.right(), outer.bottom() - client.bottom()};
+    }
+
+    void centre(QMargins frame)
+    {
         QRect outer(QPoint(), size().grownBy(frame));
         outer.moveCenter(screen()->geometry().center());
         const QPoint client = outer.topLeft() + QPoint(frame.left(), frame.top());
@@ -115,6 +138,8 @@ protected:
         // window manager has framed the box, not at all.
         move(client - (geometry().topLeft() - frameGeometry().topLeft()));
     }
+
+    bool m_framed = false;
 };
 
 } // namespace
