@@ -58,9 +58,11 @@ Drag *s_current = nullptr;
 // so on stderr at every try. There the pressed button's implicit grab brings
 // the drag's moves and its release to the dragged control, and a filter on the
 // whole application sees the rest of what reaches the window.
+std::optional<bool> s_grabs;
+
 bool windowSystemGrabs()
 {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return s_grabs.value_or(!QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
 }
 
 } // namespace
@@ -73,6 +75,11 @@ void setDragOverHandler(QWidget *control, DragOverHandler handler)
 void setEndDragHandler(QWidget *control, EndDragHandler handler)
 {
     ensureHooks(control)->endDrag = std::move(handler);
+}
+
+void setWindowSystemGrabs(std::optional<bool> grabs)
+{
+    s_grabs = grabs;
 }
 
 void Drag::begin(QWidget *control, QPoint start)

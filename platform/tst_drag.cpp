@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -153,6 +154,8 @@ private slots:
     void destroyedControlEndsDrag();
     void handlerErrorsStopAtTheBoundary_data();
     void handlerErrorsStopAtTheBoundary();
+    void withoutWindowSystemGrab_data();
+    void withoutWindowSystemGrab();
 
 private:
     // Mouse input goes through the window system, so the capture decides who gets it.
@@ -507,6 +510,66 @@ void tst_Drag::handlerErrorsStopAtTheBoundary()
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+enum class Way { Drop, DropOutside, Escape, MiddleThenLeft };
+Q_DECLARE_METATYPE(Way)
+
+void tst_Drag::withoutWindowSystemGrab_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList there{"enter window", "move window", "leave window", "enter accepting", "move accepting"};
+    QTest::newRow("drop on a control") << Way::Drop << there + QStringList{"leave accepting", "end accepting"};
+    QTest::newRow("release outside") << Way::DropOutside
+                                     << there + QStringList{"leave accepting", "end none"};
+    QTest::newRow("Escape") << Way::Escape << there + QStringList{"leave accepting", "end none"};
+    // With no button held, the moves go to whatever lies under the cursor.
+    QTest::newRow("middle button, then a left release")
+        << Way::MiddleThenLeft << there + QStringList{"leave accepting", "enter window", "move window",
+                                                      "leave window", "end window"};
+}
+
+void tst_Drag::withoutWindowSystemGrab()
+{
+    QFETCH(Way, way);
+    QFETCH(QStringList, log);
+
+    // Where the window system refuses a grab (Wayland), the pressed button's
+    // implicit grab and a filter on the application carry the drag.
+    platform::setWindowSystemGrabs(false);
+    const auto restore = qScopeGuard([] { platform::setWindowSystemGrabs(std::nullopt); });
+    const Qt::MouseButton button = way == Way::MiddleThenLeft ? Qt::MiddleButton : Qt::LeftButton;
+    press(button);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+    mouse.moveTo(Background);
+    mouse.moveTo(OnAccepting);
+    QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
+    switch (way) {
+    case Way::Drop:
+        mouse.release(Qt::LeftButton, OnAccepting);
+        break;
+    case Way::DropOutside:
+        mouse.moveTo(Outside);
+        mouse.release(Qt::LeftButton, Outside);
+        break;
+    case Way::Escape:
+        QTest::keyClick(window(), Qt::Key_Escape);
+        break;
+    case Way::MiddleThenLeft:
+        mouse.release(Qt::MiddleButton, OnAccepting);
+        mouse.moveTo(Background);
+        QVERIFY(Drag::current());
+        mouse.press(Qt::LeftButton, Background);
+        mouse.release(Qt::LeftButton, Background);
+        break;
+    }
+    QCOMPARE(fx->log, log);
+    QCOMPARE(Drag::current(), nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(fx->source->presses, 1);
 }
 
 QTEST_MAIN(tst_Drag)
