@@ -164,37 +164,46 @@ def gulpo(build, screen, scale, shots, dpi=None):
                   for x in range(0, GULPO_FACE_AT[0] * scale)
                   if shot.pixel(left + x, top + y) != (255, 255, 255)]
             return bool(xs), (min(xs) + max(xs)) // 2 if xs else None
-        fish_x = poll(find_fish, "the swimming fish")
-        screen.run("xdotool", "mousemove", left + fish_x, top + (FISH_ROW[0] + 16) * scale)
-        screen.run("xdotool", "mousedown", "1")
         target = (150, 250)  # logical client pixels: window background
-        try:
-            for step in range(1, 9):
-                screen.run("xdotool", "mousemove",
-                           left + fish_x + (target[0] * scale - fish_x) * step // 8,
-                           top + (FISH_ROW[0] + 16) * scale
-                           + (target[1] * scale - (FISH_ROW[0] + 16) * scale) * step // 8)
-            # Without a window manager the frame is the client area's edge, so the
-            # rule puts the fish's right and bottom edges 5 logical pixels short of
-            # the cursor.
-            fish_left = left + (target[0] - 32 - 5) * scale
-            fish_top = top + (target[1] - 32 - 5) * scale
-            fishes = [Picture.load(PICTURES / f"Fish{side}{kind}.ico")
-                      for side in "LR" for kind in range(1, 6)]
+        # Without a window manager the frame is the client area's edge, so the
+        # rule puts the fish's right and bottom edges 5 logical pixels short of
+        # the cursor.
+        fish_left = left + (target[0] - 32 - 5) * scale
+        fish_top = top + (target[1] - 32 - 5) * scale
+        fishes = [Picture.load(PICTURES / f"Fish{side}{kind}.ico")
+                  for side in "LR" for kind in range(1, 6)]
 
-            def fish_in_place():
-                shot = screen.shot()
-                for fish in fishes:
-                    ok, _ = matches_blocks(shot, fish_left, fish_top, fish, scale)
-                    if ok:
-                        return True, "matches"
-                return False, "no fish picture in whole blocks there"
+        def fish_in_place():
+            shot = screen.shot()
+            for fish in fishes:
+                ok, _ = matches_blocks(shot, fish_left, fish_top, fish, scale)
+                if ok:
+                    return True, "matches"
+            return False, "no fish picture in whole blocks there"
+        # On a loaded machine the fish may swim on between the screenshot and
+        # the press, which then misses it: a player tries again, and so do we.
+        attempts = 3
+        for attempt in range(1, attempts + 1):
+            fish_x = poll(find_fish, "the swimming fish")
+            screen.run("xdotool", "mousemove", left + fish_x, top + (FISH_ROW[0] + 16) * scale)
+            screen.run("xdotool", "mousedown", "1")
             try:
-                poll(fish_in_place, f"the dragged fish at logical {target[0] - 37},{target[1] - 37}")
+                for step in range(1, 9):
+                    screen.run("xdotool", "mousemove",
+                               left + fish_x + (target[0] * scale - fish_x) * step // 8,
+                               top + (FISH_ROW[0] + 16) * scale
+                               + (target[1] * scale - (FISH_ROW[0] + 16) * scale) * step // 8)
+                try:
+                    poll(fish_in_place, f"the dragged fish at logical {target[0] - 37},{target[1] - 37}",
+                         timeout=DEADLINE_S if attempt == attempts else 3)
+                    break
+                except Failure:
+                    if attempt == attempts:
+                        raise
+                finally:
+                    screen.save(shots / f"gulpo-drag-x{scale}.png")
             finally:
-                screen.save(shots / f"gulpo-drag-x{scale}.png")
-        finally:
-            screen.run("xdotool", "mouseup", "1")
+                screen.run("xdotool", "mouseup", "1")
     finally:
         xserver.stop(process)
         desktop_dpi(screen, None)
