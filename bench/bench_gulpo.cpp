@@ -1,9 +1,10 @@
 // Micro-benchmark of Gulpo: one move of an active drag over the window's
 // background, the fish following the cursor and the window repainted.
 
-#include "Application.h"
 #include "Drag.h"
 #include "GulpoMain.h"
+
+#include "ApplicationTestMain.h"
 
 #include <QTest>
 #include <QWindow>
@@ -40,11 +41,6 @@ void bench_Gulpo::dragMoveOfTheFish()
     frmMain = nullptr;
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    bench_Gulpo bench;
-    return QTest::qExec(&bench, argc, argv);
-}
+APPLICATION_TEST_MAIN(bench_Gulpo)
 
 #include "bench_gulpo.moc"

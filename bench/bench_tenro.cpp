@@ -2,10 +2,11 @@
 // month layout of every month the year box can reach (years 1 to 9998), and the
 // national holidays of a year, worked out and looked up again.
 
-#include "Application.h"
 #include "CALMain.h"
 #include "Holidays.h"
 #include "TCalendar.h"
+
+#include "ApplicationTestMain.h"
 
 #include <QTest>
 
@@ -100,11 +101,6 @@ void bench_Tenro::holidayOnEveryDayOfYear()
     QCOMPARE(found, 19);
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    bench_Tenro bench;
-    return QTest::qExec(&bench, argc, argv);
-}
+APPLICATION_TEST_MAIN(bench_Tenro)
 
 #include "bench_tenro.moc"

@@ -1,8 +1,8 @@
-#include "Application.h"
 #include "CALMain.h"
 #include "TCalendar.h"
 #include "YearBox.h"
 
+#include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
 
 #include <QLabel>
@@ -424,11 +424,6 @@ void tst_CALMain::centredOnPrimaryScreen()
     QCOMPARE(form.pos(), TForm1::centredPosition(QGuiApplication::primaryScreen()->geometry().size()));
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_CALMain test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_CALMain)
 
 #include "tst_calmain.moc"

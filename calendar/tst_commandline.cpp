@@ -1,11 +1,12 @@
 // Tenro's command line: the built program run as a script runs it, with no
 // display and a C locale, and the window opened at the year asked for.
-#include "Application.h"
 #include "CALMain.h"
 #include "CommandLine.h"
 #include "Holidays.h"
 #include "TCalendar.h"
 #include "YearBox.h"
+
+#include "ApplicationTestMain.h"
 
 #include <QDate>
 #include <QProcess>
@@ -208,11 +209,6 @@ void tst_CommandLine::cleanupTestCase()
     TCalendar::setClock({});
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_CommandLine test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_CommandLine)
 
 #include "tst_commandline.moc"

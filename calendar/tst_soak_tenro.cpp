@@ -5,13 +5,14 @@
 // accepted year, and that every refused text brought one error box.
 //   SOAK_STEPS (default 20000) and SOAK_SEED (default 1) choose the run.
 
-#include "Application.h"
 #include "CALMain.h"
 #include "StrToInt.h"
 #include "TCalendar.h"
 #include "YearBox.h"
 
+#include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
+#include "QuietMessages.h"
 #include "SoakSettings.h"
 
 #include <QRandomGenerator>
@@ -69,23 +70,15 @@ KeyPress randomKey(QRandomGenerator &rng)
     }
 }
 
-// A million steps repeat two harmless notes a million times: that a key the
-// box ignores went unaccepted, and that the headless platform has no size hints.
-QtMessageHandler previousHandler = nullptr;
-
-void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("not accepted by receiving widget"))
-        || message.contains(QLatin1String("propagateSizeHints")))
-        return;
-    previousHandler(type, context, message);
-}
-
 } // namespace
 
 class tst_SoakTenro : public QObject
 {
     Q_OBJECT
+public:
+    // A long soak is one test function.
+    static void initMain() { longTestFunctions(); }
+
 private slots:
     void randomYearEntry();
 };
@@ -95,7 +88,9 @@ void tst_SoakTenro::randomYearEntry()
     const qint64 steps = soakSetting("SOAK_STEPS", 20000);
     const quint32 seed = quint32(soakSetting("SOAK_SEED", 1));
     QRandomGenerator rng(seed);
-    previousHandler = qInstallMessageHandler(quietHandler);
+    // A million steps repeat two harmless notes a million times: that a key the
+    // box ignores went unaccepted, and that the headless platform has no size hints.
+    const testing::QuietMessages quiet{testing::NotAccepted, testing::PlatformCannot};
 
     // A start on a day that many months lack makes the day rule work too.
     const QDate today(rng.bounded(1, 9999), rng.bounded(1, 13), 1);
@@ -171,12 +166,5 @@ void tst_SoakTenro::randomYearEntry()
     TCalendar::setClock({});
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv); // its notify() hands errors to the error box
-    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000"); // a long soak is one test function
-    tst_SoakTenro test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_SoakTenro)
 #include "tst_soak_tenro.moc"

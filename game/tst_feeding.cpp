@@ -1,9 +1,11 @@
 #include "Application.h"
 #include "GulpoMain.h"
 
+#include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
 #include "testing/StoredPicture.h"
 #include "MouseDriver.h"
+#include "QuietMessages.h"
 
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -12,22 +14,12 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 using platform::Drag;
 using platform::TImage;
 
 namespace {
-
-// The offscreen platform grabs nothing at the window system and sizes no
-// window for it; the capture that counts here is Qt's own, so its warnings
-// about that are only noise.
-QtMessageHandler previousHandler = nullptr;
-void quietGrabWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    previousHandler(type, context, message);
-}
 
 // Client points of the window as designed; the backgrounds stay clear of the
 // picture set when it is shown.
@@ -132,11 +124,15 @@ private:
     QRandomGenerator mirror;
     // Every modal box that opens is handed to boxes.onBox and then closed.
     testing::ModalBoxWatcher boxes;
+    std::optional<testing::QuietMessages> quiet;
 };
 
 void tst_Feeding::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(quietGrabWarnings);
+    // The offscreen platform grabs nothing at the window system and sizes no
+    // window for it; the capture that counts here is Qt's own, so its warnings
+    // about that are only noise.
+    quiet.emplace({testing::PlatformCannot});
 }
 
 void tst_Feeding::init()
@@ -732,12 +728,6 @@ void tst_Feeding::idleRhythmKeptAcrossDropElsewhere()
     QVERIFY(w->timGulpo->remainingTime() <= before);
 }
 
-int main(int argc, char **argv)
-{
-    // The real application object, so that an error would reach the error box.
-    platform::Application app(argc, argv);
-    tst_Feeding test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_Feeding)
 
 #include "tst_feeding.moc"

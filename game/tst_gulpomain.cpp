@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "GulpoMain.h"
 
+#include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
 #include "testing/StoredPicture.h"
 
@@ -436,12 +437,6 @@ void tst_GulpoMain::endButtonClosesProgram()
     QVERIFY(!w->isVisible());
 }
 
-int main(int argc, char **argv)
-{
-    // The real application object, so that errors go to the error box.
-    platform::Application app(argc, argv);
-    tst_GulpoMain test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_GulpoMain)
 
 #include "tst_gulpomain.moc"

@@ -3,6 +3,8 @@
 #include "Accessibility.h"
 #include "GulpoMain.h"
 
+#include "testing/StoredPicture.h"
+
 #include <QAccessible>
 #include <QTest>
 
@@ -27,7 +29,6 @@ private:
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
         return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
     }
-    static void tick(QTimer *timer) { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
 
     std::unique_ptr<TfrmMain> w;
 };

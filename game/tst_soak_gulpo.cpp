@@ -5,11 +5,12 @@
 // game's invariants after every step.
 //   SOAK_STEPS (default 20000) and SOAK_SEED (default 1) choose the run.
 
-#include "Application.h"
 #include "Drag.h"
 #include "GulpoMain.h"
 
+#include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
+#include "QuietMessages.h"
 #include "SoakSettings.h"
 
 #include <QMessageBox>
@@ -23,18 +24,6 @@ using platform::Drag;
 using platform::TImage;
 
 namespace {
-
-// Headless, moves beyond the window and the capture of a drag make Qt note
-// the same harmless things over and over.
-QtMessageHandler previousHandler = nullptr;
-void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg
-        && (message.startsWith(QLatin1String("This plugin does not support"))
-            || message.contains(QLatin1String("outside target window"))))
-        return;
-    previousHandler(type, context, message);
-}
 
 // Client points worth aiming at, as the window is laid out.
 const QRect GulpoRect(399, 148, 106, 117);
@@ -52,6 +41,10 @@ QPoint pointIn(QRandomGenerator &rng, const QRect &r)
 class tst_SoakGulpo : public QObject
 {
     Q_OBJECT
+public:
+    // A long soak is one test function.
+    static void initMain() { longTestFunctions(); }
+
 private slots:
     void randomPlay();
 
@@ -155,7 +148,9 @@ void tst_SoakGulpo::randomPlay()
     const qint64 steps = soakSetting("SOAK_STEPS", 20000);
     const quint32 seed = quint32(soakSetting("SOAK_SEED", 1));
     QRandomGenerator rng(seed);
-    previousHandler = qInstallMessageHandler(quietHandler);
+    // Headless, moves beyond the window and the capture of a drag make Qt note
+    // the same harmless things over and over.
+    const testing::QuietMessages quiet{testing::PlatformCannot, testing::OutsideTargetWindow};
 
     startGame(seed);
     checkInvariants(-1);
@@ -240,13 +235,6 @@ void tst_SoakGulpo::randomPlay()
     w = frmMain = nullptr;
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv); // its notify() hands errors to the error box
-    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000"); // a long soak is one test function
-    tst_SoakGulpo test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_SoakGulpo)
 
 #include "tst_soak_gulpo.moc"

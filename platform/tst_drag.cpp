@@ -3,6 +3,7 @@
 
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
+#include "QuietMessages.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <optional>
 
 using platform::Drag;
 using platform::DragState;
@@ -112,16 +115,6 @@ public:
     QPoint endPos;
 };
 
-// The offscreen platform grabs nothing at the window system; the capture that
-// counts here is Qt's own, so its warnings about that are only noise.
-QtMessageHandler previousHandler = nullptr;
-void quietGrabWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support grabbing")))
-        return;
-    previousHandler(type, context, message);
-}
-
 const QPoint PressPoint(40, 40); // the source's lower right corner
 const QPoint Background(60, 150);
 const QPoint OnAccepting(140, 80);
@@ -133,7 +126,10 @@ class tst_Drag : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(quietGrabWarnings); }
+    // The offscreen platform grabs nothing at the window system; the capture
+    // that counts here is Qt's own, so its warnings about that are only noise.
+    void initTestCase() { quiet.emplace({testing::PlatformCannot}); }
+    void cleanupTestCase() { quiet.reset(); }
     void init();
     void cleanup();
 
@@ -176,6 +172,7 @@ private:
     testing::MouseDriver mouse;
     // The error box would wait for a click: noted and closed.
     testing::ModalBoxWatcher boxes;
+    std::optional<testing::QuietMessages> quiet;
 };
 
 void tst_Drag::init()

@@ -2,6 +2,7 @@
 #include "Error.h"
 #include "ErrorBox.h"
 
+#include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
 
 #include <QFontInfo>
@@ -115,11 +116,6 @@ void tst_ErrorBox::designedFontsShowJapanese()
         QVERIFY(metrics.inFont(c));
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_ErrorBox test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_ErrorBox)
 
 #include "tst_errorbox.moc"
