@@ -24,10 +24,17 @@ void tst_Timer::createdAsDesigned()
     QVERIFY(!off.isSingleShot());
 }
 
+// Waits until the running timer has used up part of its period, so that a
+// restart would show as more time remaining than before.
+static void letSomeOfThePeriodPass(const QTimer &timer, int remaining)
+{
+    QTRY_VERIFY(timer.remainingTime() <= remaining);
+}
+
 void tst_Timer::enablingRunningTimerKeepsItsPeriod()
 {
     platform::Timer timer(QStringLiteral("t"), true, nullptr);
-    QTest::qWait(300);
+    letSomeOfThePeriodPass(timer, 980);
     const int before = timer.remainingTime();
     timer.setEnabled(true);
     // A restart would put the remaining time back near the full second.
@@ -38,13 +45,15 @@ void tst_Timer::enablingRunningTimerKeepsItsPeriod()
 void tst_Timer::enablingStoppedTimerStartsFreshPeriod()
 {
     platform::Timer timer(QStringLiteral("t"), true, nullptr);
+    // The rule is the same for any period; a short one makes the real tick come soon.
+    timer.setInterval(100);
     QSignalSpy ticks(&timer, &QTimer::timeout);
-    QTest::qWait(300);
+    letSomeOfThePeriodPass(timer, 50);
     timer.setEnabled(false);
     QVERIFY(!timer.enabled());
     QCOMPARE(timer.remainingTime(), -1);
     timer.setEnabled(true);
-    QVERIFY(timer.remainingTime() > 700);
+    QVERIFY(timer.remainingTime() > 70);
     QVERIFY(ticks.wait(2000));
     QCOMPARE(ticks.size(), 1);
 }
