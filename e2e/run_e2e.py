@@ -25,180 +25,20 @@ import time
 import traceback
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import screen  # noqa: E402
 import xserver  # noqa: E402
+from screen import (DEADLINE_S, Failure, Picture, Shot, check, focus, poll, run,  # noqa: E402
+                    wait_for_window, windows_of, xdotool)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PICTURES = ROOT / "game" / "pictures"
 SCREEN_W, SCREEN_H = 1024, 768
-DEADLINE_S = 10
 
-display = None  # the xserver.Display of this run
 programs = []   # processes the current case started; the runner stops them
-
-
-class Failure(Exception):
-    pass
 
 
 class Skip(Exception):
     pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def run(*args, check_rc=True):
-    out = subprocess.run([str(a) for a in args], env=display.env, capture_output=True, text=True)
-    if check_rc and out.returncode != 0:
-        raise Failure(f"{args[0]} {' '.join(map(str, args[1:]))} failed: {out.stderr.strip()}")
-    return out.stdout
-
-
-def xdotool(*args):
-    return run("xdotool", *args)
-
-
-def poll(probe, what, timeout=DEADLINE_S, interval=0.05):
-    """Calls probe until it returns something true; that value is returned."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(interval)
-
-
-# --- What the X server says ------------------------------------------------------
-
-class Window:
-    def __init__(self, wid):
-        self.wid = wid
-
-    def name(self):
-        return xdotool("getwindowname", self.wid).strip()
-
-    def client(self):
-        """(x, y, width, height) of the client area on the screen."""
-        info = run("xwininfo", "-id", self.wid)
-        field = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
-        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
-                field("Width"), field("Height"))
-
-    def frame_extents(self):
-        """(left, right, top, bottom) of the window manager's frame; zeros without one."""
-        out = run("xprop", "-id", self.wid, "_NET_FRAME_EXTENTS", check_rc=False)
-        match = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
-        return tuple(int(v) for v in match.groups()) if match else (0, 0, 0, 0)
-
-    def outer(self):
-        """(x, y, width, height) of the outer frame, as the window's own Left and Top see it."""
-        x, y, w, h = self.client()
-        left, right, top, bottom = self.frame_extents()
-        return x - left, y - top, w + left + right, h + top + bottom
-
-    def to_screen(self, cx, cy):
-        x, y, _, _ = self.client()
-        return x + cx, y + cy
-
-    def exists(self):
-        return subprocess.run(["xwininfo", "-id", self.wid], env=display.env,
-                              capture_output=True).returncode == 0 and \
-            "IsViewable" in run("xwininfo", "-id", self.wid, check_rc=False)
-
-
-def windows_of(process, name=None):
-    args = ["search", "--onlyvisible", "--pid", str(process.pid)]
-    if name:
-        args += ["--name", f"^{re.escape(name)}$"]
-    out = subprocess.run(["xdotool", *args], env=display.env, capture_output=True, text=True)
-    return [Window(w) for w in out.stdout.split()]
-
-
-def wait_for_window(process, name):
-    def probe():
-        if process.poll() is not None:
-            raise Failure(f"the program ended with {process.returncode}")
-        found = windows_of(process, name)
-        # A managed window is ready once its frame extents are known.
-        if found and (not display.window_manager or any(found[0].frame_extents())):
-            return found[0]
-        return None
-    return poll(probe, f"a window named {name}", timeout=30)
-
-
-def focus(window):
-    """Gives the window the keyboard focus (with or without a window manager)."""
-    if display.window_manager:
-        xdotool("windowactivate", window.wid)
-    else:
-        xdotool("windowfocus", window.wid)
-    poll(lambda: xdotool("getwindowfocus").strip() == window.wid, "the keyboard focus")
-
-
-# --- Screenshots ----------------------------------------------------------------
-
-class Shot:
-    """The whole screen as 8-bit RGB, read in one go."""
-
-    def __init__(self):
-        data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "rgb:-"],
-                              env=display.env, capture_output=True, check=True).stdout
-        check(len(data) == SCREEN_W * SCREEN_H * 3, "a screenshot of unexpected size")
-        self.data = data
-
-    def pixel(self, x, y):
-        i = (y * SCREEN_W + x) * 3
-        return self.data[i:i + 3]
-
-    def region(self, x, y, w, h):
-        rows = []
-        for row in range(y, y + h):
-            i = (row * SCREEN_W + x) * 3
-            rows.append(self.data[i:i + w * 3])
-        return b"".join(rows)
-
-    def save(self, path):
-        subprocess.run(["convert", "-size", f"{SCREEN_W}x{SCREEN_H}", "-depth", "8", "rgb:-",
-                        str(path)], input=self.data, check=True)
-
-
-class Picture:
-    """A picture from game/pictures as RGB pixels, with the mask of an icon."""
-
-    def __init__(self, path, width, height):
-        self.name = path.stem
-        self.width, self.height = width, height
-        rgba = subprocess.run(["convert", str(path), "-depth", "8", "rgba:-"],
-                              capture_output=True, check=True).stdout
-        check(len(rgba) == width * height * 4, f"{path.name} is not {width}x{height}")
-        self.rgb = bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
-        self.opaque = [rgba[i + 3] == 255 for i in range(0, len(rgba), 4)]
-
-    def on_white(self):
-        """The picture as drawn on the white window: transparent pixels show white."""
-        out = bytearray(self.rgb)
-        for i, solid in enumerate(self.opaque):
-            if not solid:
-                out[i * 3:i * 3 + 3] = b"\xff\xff\xff"
-        return bytes(out)
-
-    def matches(self, shot, x, y, skip=None):
-        """Every opaque pixel of the picture is on the screen at x, y. Pixels that lie
-        in the screen rectangle `skip` (something drawn above the picture) are not looked at."""
-        region = shot.region(x, y, self.width, self.height)
-        for i, solid in enumerate(self.opaque):
-            if not solid:
-                continue
-            px, py = x + i % self.width, y + i // self.width
-            if skip and skip[0] <= px < skip[0] + skip[2] and skip[1] <= py < skip[1] + skip[3]:
-                continue
-            if region[i * 3:i * 3 + 3] != self.rgb[i * 3:i * 3 + 3]:
-                return False
-        return True
 
 
 FACES = {}
@@ -223,7 +63,7 @@ BTN_END = (400, 312, 105, 33)
 class Gulpo:
     def __init__(self, build):
         self.started_at = time.monotonic()
-        self.process = xserver.spawn([str(build / "game" / "gulpo")], env=display.env)
+        self.process = xserver.spawn([str(build / "game" / "gulpo")], env=screen.display.env)
         programs.append(self.process)
         self.window = wait_for_window(self.process, "Gulpo")
         self.origin = self.window.client()[:2]
@@ -401,7 +241,7 @@ def test_gulpo_drop_on_button_shows_centred_dialog(build):
                "the no-fishing box")
     check(box.name() == "Gulpo", f"the box is captioned {box.name()!r}")
     # A window manager frames it only after it is mapped; it is centred as framed.
-    if display.window_manager:
+    if screen.display.window_manager:
         poll(lambda: any(box.frame_extents()), "the box's frame")
 
     def centred():
@@ -451,11 +291,12 @@ BORDER = 2           # the grid's sunken edge
 CELL_W, CELL_H = 19, 15
 LINE = 1
 GRIDS_AREA = (0, 32, 626, 440)  # client rectangle holding the labels and the twelve grids
+YEAR_BOX = (272, 0, 65, 27)     # Edit1
 
 
 class Tenro:
     def __init__(self, build):
-        self.process = xserver.spawn([str(build / "calendar" / "tenro")], env=display.env)
+        self.process = xserver.spawn([str(build / "calendar" / "tenro")], env=screen.display.env)
         programs.append(self.process)
         self.window = wait_for_window(self.process, "Tenro")
         self.origin = self.window.client()[:2]
@@ -486,6 +327,14 @@ class Tenro:
     def grids(self, shot):
         return shot.region(*self.screen(*GRIDS_AREA[:2]), *GRIDS_AREA[2:])
 
+    def year_text_end(self, shot):
+        """The client x of the rightmost dark pixel inside the year box: the end of its
+        text, or the cursor just after it (which blinks, moving this by a pixel or two)."""
+        x0, y0, w, h = YEAR_BOX
+        dark = [x for x in range(x0 + 3, x0 + w - 3) for y in range(y0 + 3, y0 + h - 3)
+                if sum(shot.pixel(*self.screen(x, y))) < 300]
+        return max(dark, default=x0)
+
     def enter_year(self, text):
         focus(self.window)
         xdotool("key", "--clearmodifiers", "ctrl+a")
@@ -497,16 +346,15 @@ class Tenro:
 
 
 def expected_cell(year, month, day):
-    """Where a grid with StartOfWeek 0 puts the day: (column, row)."""
-    w = (datetime.date(year, month, 1).isoweekday() % 7) + 1  # 1 = Sunday
-    a = w % 7  # (w - StartOfWeek + 7) mod 7
-    offset = -5 if a == 0 else 2 - a
-    return (day - offset) % 7, (day - offset) // 7 + 1
+    """Where a grid with StartOfWeek 0 puts the day, as a wall calendar does with its
+    weeks from Sunday: (column, row) below the weekday names; None past the month's end."""
+    weeks = calendar.Calendar(firstweekday=calendar.SUNDAY).monthdayscalendar(year, month)
+    return next(((week.index(day), row) for row, week in enumerate(weeks, start=1)
+                 if day in week), None)
 
 
 def expected_cells(year, day):
-    return [expected_cell(year, m, day) if day <= calendar.monthrange(year, m)[1] else None
-            for m in range(1, 13)]
+    return [expected_cell(year, m, day) for m in range(1, 13)]
 
 
 def same_cells(seen, expected):
@@ -544,10 +392,14 @@ def test_tenro_year_and_enter_moves_grids(build):
     check(seen["2001"] == seen["2007"], "2001 and 2007 look different")
     check(seen["2001"] != seen["2002"], "2001 and 2002 look the same")
     check(seen["2001"] == seen["$7D1"], "$7D1 does not show 2001")
-    # Out of range: nothing changes and nothing is shown.
+    # Out of range: nothing changes and nothing is shown. One more key after the
+    # Enter shows in the year box once the program has handled the Enter too.
     for text in ("9999", "0", "-5"):
         app.enter_year(text)
-        time.sleep(0.3)
+        before = app.year_text_end(Shot())
+        xdotool("key", "End", "0")
+        poll(lambda: len(windows_of(app.process)) > 1 or app.year_text_end(Shot()) > before + 3,
+             f"the key after {text} and Enter")
         check(len(windows_of(app.process)) == 1, f"{text} opened a window")
         check(app.grids(Shot()) == seen["2001"], f"{text} changed the grids")
     app.enter_year("9998")
@@ -576,7 +428,7 @@ def test_tenro_invalid_text_shows_error_box(build):
 
 
 def test_tenro_closed_by_window_manager_ends_with_status_0(build):
-    if not display.window_manager:
+    if not screen.display.window_manager:
         raise Skip("only a window manager can ask a window to close")
     app = Tenro(build)
     focus(app.window)
@@ -602,7 +454,6 @@ CASES = [
 
 
 def main():
-    global display
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--wm", default=None, help="window manager to run, e.g. openbox")
@@ -612,8 +463,8 @@ def main():
     build = pathlib.Path(args.build).resolve()
     load_pictures()
     passed = failed = 0
-    with xserver.Display(window_manager=args.wm) as d:
-        display = d
+    with xserver.Display(screen=f"{SCREEN_W}x{SCREEN_H}x24", window_manager=args.wm) as d:
+        screen.display = d
         print(f"Xvfb {d.name}, window manager: {args.wm or 'none'}", flush=True)
         for case in CASES:
             if args.only and args.only not in case.__name__:

@@ -49,6 +49,12 @@ class Display:
         self.processes = []
         self.env = None
 
+    @property
+    def size(self):
+        """(width, height) of the screen in pixels."""
+        width, height = self.screen.split("x")[:2]
+        return int(width), int(height)
+
     def __enter__(self):
         signal.signal(signal.SIGTERM, _raise_on_term)
         read_end, write_end = os.pipe()
