@@ -1,5 +1,6 @@
 #include "CALMain.h"
 
+#include "Application.h"
 #include "ErrorBox.h"
 #include "StrToInt.h"
 #include "TCalendar.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QScreen>
 
+using platform::designedFont;
 using platform::TCalendar;
 
 TForm1 *Form1 = nullptr;
@@ -29,14 +31,6 @@ constexpr QRect GridPlaces[12] = {
 };
 constexpr QRect YearBoxPlace{272, 0, 65, 27};
 const QColor Olive{128, 128, 0};
-
-QFont designedFont(const QString &family, int pixels, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
@@ -78,10 +72,13 @@ TForm1::TForm1(QWidget *parent)
     setFont(designedFont(QStringLiteral("System"), 13, false));
     resize(ClientSize);
 
-    Edit1 = new YearBox(QStringLiteral("2001"), this);
+    // The year goes in once the box has its font: text set earlier is laid
+    // out in the default font, which nothing shows.
+    Edit1 = new YearBox(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(YearBoxPlace);
     Edit1->setFont(designedFont(QStringLiteral("ＭＳ ゴシック"), 19, true));
+    Edit1->setText(QStringLiteral("2001"));
     Edit1->setAccessibleName(QStringLiteral("年"));
     setColour(Edit1, QPalette::Text, Qt::black);
     connect(Edit1, &YearBox::keyDown, this, &TForm1::Edit1KeyDown);
@@ -93,7 +90,9 @@ TForm1::TForm1(QWidget *parent)
         label->move(LabelPlaces[i - 1]);
         label->resize(LabelSize);
         label->setAutoFillBackground(true);
-        setCaption(label, QStringLiteral("Label1"));
+        // FormCreate gives every label its month and size before anything
+        // shows, so the designed caption is not measured.
+        label->setText(QStringLiteral("Label1"));
 
         auto *calendar = new TCalendar(this);
         calendar->setObjectName(QStringLiteral("Calendar") + QString::number(i));

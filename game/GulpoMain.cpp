@@ -158,9 +158,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    QFont system(QStringLiteral("System"));
-    system.setPixelSize(14);
-    setFont(system);
+    setFont(platform::designedFont(QStringLiteral("System"), 14));
     move(DesignedPosition);
     resize(ClientSize);
 

@@ -2,8 +2,8 @@
 
 #include "Accessibility.h"
 #include "ErrorBox.h"
+#include "TImage.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
@@ -14,8 +14,10 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationDisplayName(titleFromProgramPath(QString::fromLocal8Bit(argv[0])));
-    if (QFile::exists(QStringLiteral(":/MAINICON.ico")))
-        setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
+    // The icon's one 32 x 32 picture, stored by the build: no decoder at start.
+    const Graphic icon = Graphic::fromFile(QStringLiteral(":/MAINICON.ico"));
+    if (!icon.isEmpty())
+        setWindowIcon(QIcon(icon.pixmap()));
     installFontSubstitutions();
     installAccessibility();
 }
@@ -42,6 +44,20 @@ QString Application::titleFromProgramPath(const QString &path)
 QString applicationTitle()
 {
     return QGuiApplication::applicationDisplayName();
+}
+
+QFont designedFont(const QString &family, int pixelSize, bool bold)
+{
+    // The installed fonts that stand for a designed name, named directly: the
+    // font matcher then finds one at once instead of first searching every
+    // font for the designed name, for each font object made from it.
+    QStringList families = QFont::substitutes(family);
+    families.append(family);
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
 }
 
 void installFontSubstitutions()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 
 namespace platform {
 
@@ -25,5 +26,9 @@ QString applicationTitle();
 
 // Maps the font names of our window designs to installed fonts that show Japanese.
 void installFontSubstitutions();
+
+// A font of our window designs ("System", "ＭＳ ゴシック" ...) as the installed
+// font that stands for it.
+QFont designedFont(const QString &family, int pixelSize, bool bold = false);
 
 } // namespace platform

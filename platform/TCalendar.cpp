@@ -245,6 +245,7 @@ void TCalendar::paintEvent(QPaintEvent *)
 
     p.setFont(font());
     const QFontMetrics metrics(font());
+    const QString fontKey = font().key();
     for (int r = 0; r < RowCount; ++r) {
         for (int c = 0; c < ColCount; ++c) {
             const QRect cell = cellRect(c, r);
@@ -261,7 +262,7 @@ void TCalendar::paintEvent(QPaintEvent *)
 
             const QString s = CellText(c, r);
             if (!s.isEmpty()) {
-                const LaidOutText &t = laidOut(s);
+                const LaidOutText &t = laidOut(fontKey, s);
                 p.save();
                 p.setClipRect(cell.intersected(client));
                 p.setPen(text);
@@ -281,11 +282,11 @@ void TCalendar::paintEvent(QPaintEvent *)
     }
 }
 
-const TCalendar::LaidOutText &TCalendar::laidOut(const QString &text) const
+const TCalendar::LaidOutText &TCalendar::laidOut(const QString &fontKey, const QString &text) const
 {
     // Keyed by font and text, so a change of either finds its own entry.
     static QHash<QString, LaidOutText> cache;
-    const QString key = font().key() + u'\n' + text;
+    const QString key = fontKey + u'\n' + text;
     auto it = cache.constFind(key);
     if (it == cache.constEnd()) {
         QStaticText laid(text);

@@ -122,7 +122,8 @@ private:
         int width;
         QStaticText text;
     };
-    const LaidOutText &laidOut(const QString &text) const;
+    // fontKey is font().key(), which a paint works out once for all its cells.
+    const LaidOutText &laidOut(const QString &fontKey, const QString &text) const;
 };
 
 } // namespace platform

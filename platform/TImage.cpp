@@ -4,11 +4,42 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <vector>
+
 namespace platform {
+
+namespace {
+
+std::vector<const StoredPicture *> &storedPictures()
+{
+    static std::vector<const StoredPicture *> pictures;
+    return pictures;
+}
+
+} // namespace
+
+void storePictures(const StoredPicture *pictures, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        storedPictures().push_back(pictures + i);
+}
+
+QImage storedPicture(const QString &path)
+{
+    for (const StoredPicture *picture : storedPictures()) {
+        if (path == QLatin1StringView(picture->path)) {
+            const auto *bits = reinterpret_cast<const uchar *>(picture->pixels);
+            return QImage(bits, picture->width, picture->height, QImage::Format_ARGB32);
+        }
+    }
+    return {};
+}
 
 Graphic Graphic::fromFile(const QString &path)
 {
-    QImage image(path);
+    QImage image = storedPicture(path);
+    if (image.isNull())
+        image.load(path);
     if (image.isNull())
         return {};
     if (path.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive))

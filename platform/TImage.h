@@ -9,7 +9,28 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <cstddef>
+
 namespace platform {
+
+// A picture that the build has turned into pixels (tools/storepictures): it
+// stands in for the file of the same path, so loading it runs no decoder.
+// The pixels are 32-bit ARGB words, row after row; a bitmap's are opaque.
+struct StoredPicture
+{
+    const char *path;
+    int width;
+    int height;
+    const quint32 *pixels;
+};
+
+// Makes pictures known to Graphic::fromFile; they stay in place for the whole
+// run. Generated sources call this before main().
+void storePictures(const StoredPicture *pictures, std::size_t count);
+
+// The stored picture of a path, as an image over the stored pixels; null if
+// none is stored.
+QImage storedPicture(const QString &path);
 
 // One loaded image together with what kind of graphic it came as. Copies share
 // their pixels; no picture is changed after loading.
@@ -20,7 +41,8 @@ public:
 
     Graphic() = default;
     // ".ico" files load as icons (drawn through their mask), anything else as
-    // an opaque bitmap. A file that cannot be read gives an empty graphic.
+    // an opaque bitmap. A stored picture of the path comes first; a file that
+    // cannot be read gives an empty graphic.
     static Graphic fromFile(const QString &path);
 
     Kind kind() const { return m_kind; }

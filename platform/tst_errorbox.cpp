@@ -111,6 +111,11 @@ void tst_ErrorBox::designedFontsShowJapanese()
     QFont font(family);
     font.setPixelSize(pixels);
     QVERIFY2(QFontInfo(font).family().startsWith(QStringLiteral("IPA")), qPrintable(QFontInfo(font).family()));
+    // The windows' fonts name the installed font directly, and get the very same.
+    const QFont designed = platform::designedFont(family, pixels, true);
+    QCOMPARE(QFontInfo(designed).family(), QFontInfo(font).family());
+    QCOMPARE(QFontInfo(designed).pixelSize(), pixels);
+    QVERIFY(QFontInfo(designed).bold());
     const QFontMetrics metrics(font);
     for (QChar c : QStringLiteral("月表示終了魚食日火水木金土"))
         QVERIFY(metrics.inFont(c));

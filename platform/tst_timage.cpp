@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <vector>
+
 using platform::Graphic;
 using platform::TImage;
 
@@ -14,6 +16,8 @@ private slots:
     void initTestCase();
     void loadsKindByFile_data();
     void loadsKindByFile();
+    void storedPictureStandsForTheFile_data();
+    void storedPictureStandsForTheFile();
     void copyPassesOnlyTheGraphic_data();
     void copyPassesOnlyTheGraphic();
     void drawing_data();
@@ -27,6 +31,8 @@ private:
     QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir dir;
+    std::vector<quint32> storedPixels;
+    std::vector<platform::StoredPicture> stored;
 };
 
 // A blue 20 x 10 picture whose right half is transparent: a bitmap shows it
@@ -54,6 +60,15 @@ void tst_TImage::initTestCase()
         for (int x = 0; x < 4; ++x)
             checks.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     QVERIFY(checks.save(file("checks.bmp")));
+
+    // The same half-clear picture stored by the build, as an icon and as a bitmap.
+    const QImage half = halfClear();
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x)
+            storedPixels.push_back(half.pixel(x, y));
+    stored = {{":/stored/half.ico", 20, 10, storedPixels.data()},
+              {":/stored/half.bmp", 20, 10, storedPixels.data()}};
+    platform::storePictures(stored.data(), stored.size());
 }
 
 void tst_TImage::loadsKindByFile_data()
@@ -74,6 +89,29 @@ void tst_TImage::loadsKindByFile()
     const Graphic graphic = Graphic::fromFile(dir.filePath(name));
     QCOMPARE(graphic.kind(), kind);
     QCOMPARE(graphic.size(), size);
+}
+
+void tst_TImage::storedPictureStandsForTheFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Graphic::Kind>("kind");
+    QTest::newRow("icon keeps its clear half") << ":/stored/half.ico" << "half.ico" << Graphic::Kind::Icon;
+    QTest::newRow("bitmap is opaque") << ":/stored/half.bmp" << "half.bmp" << Graphic::Kind::Bitmap;
+}
+
+// A stored picture gives the very graphic that decoding its file gives.
+void tst_TImage::storedPictureStandsForTheFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(Graphic::Kind, kind);
+    const Graphic fromStore = Graphic::fromFile(path);
+    const Graphic fromFile = Graphic::fromFile(file(qPrintable(name)));
+    QCOMPARE(fromStore.kind(), kind);
+    QCOMPARE(fromFile.kind(), kind);
+    QCOMPARE(fromStore.pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+             fromFile.pixmap().toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 void tst_TImage::copyPassesOnlyTheGraphic_data()

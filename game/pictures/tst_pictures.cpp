@@ -1,6 +1,7 @@
-// Checks the picture set and both program icons as the programs will load
-// them: sizes, bit depths, colours, the fish mirror images, and that the
-// drawing tool still reproduces every committed file byte for byte.
+// Checks the picture set and Gulpo's program icon: the files' sizes, bit
+// depths and colours, the fish mirror images, that the pixels the build stores
+// for the game are the files' own, and that the drawing tool still reproduces
+// every committed file byte for byte.
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include "TImage.h"
 
 namespace {
 
@@ -26,6 +29,11 @@ const QStringList GamePictures = {
     "FishR1.ico", "FishR2.ico", "FishR3.ico", "FishR4.ico", "FishR5.ico",
     "MAINICON.ico",
 };
+
+QString committed(const QString &name)
+{
+    return QDir(PICTURES_DIR).filePath(name);
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -98,11 +106,10 @@ private slots:
     void faces();
     void fish_data();
     void fish();
-    void programIcons_data();
-    void programIcons();
-    void resourcesHoldTheCommittedFiles_data();
-    void resourcesHoldTheCommittedFiles();
-    void gulpoIconAtTheRoot();
+    void programIcon();
+    void storedPixelsAreTheFiles_data();
+    void storedPixelsAreTheFiles();
+    void programIconStoredOnce();
     void toolReproducesTheFiles();
 };
 
@@ -122,7 +129,7 @@ void TestPictures::faces()
 {
     QFETCH(QString, name);
     QFETCH(int, bits);
-    const QString path = ":/pictures/" + name + ".bmp";
+    const QString path = committed(name + ".bmp");
 
     const QByteArray bytes = readAll(path);
     QVERIFY(bytes.size() > 54);
@@ -152,8 +159,8 @@ void TestPictures::fish_data()
 void TestPictures::fish()
 {
     QFETCH(int, kind);
-    const QString left = QString(":/pictures/FishL%1.ico").arg(kind);
-    const QString right = QString(":/pictures/FishR%1.ico").arg(kind);
+    const QString left = committed(QString("FishL%1.ico").arg(kind));
+    const QString right = committed(QString("FishR%1.ico").arg(kind));
     checkIcon(left);
     if (QTest::currentTestFailed())
         return;
@@ -176,16 +183,9 @@ void TestPictures::fish()
     QVERIFY2(white > 32 * 32 / 3 && white < 32 * 32 * 5 / 6, qPrintable(QString::number(white)));
 }
 
-void TestPictures::programIcons_data()
+void TestPictures::programIcon()
 {
-    QTest::addColumn<QString>("path");
-    QTest::newRow("Gulpo") << ":/pictures/MAINICON.ico";
-    QTest::newRow("Tenro") << CALENDAR_ICON;
-}
-
-void TestPictures::programIcons()
-{
-    QFETCH(QString, path);
+    const QString path = committed("MAINICON.ico");
     checkIcon(path);
     if (QTest::currentTestFailed())
         return;
@@ -194,37 +194,41 @@ void TestPictures::programIcons()
         QCOMPARE(icon.pixel(p), qRgb(255, 255, 255));
 }
 
-void TestPictures::resourcesHoldTheCommittedFiles_data()
+void TestPictures::storedPixelsAreTheFiles_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString &name : GamePictures)
-        QTest::newRow(qPrintable(name)) << name;
+    QTest::addColumn<QString>("path");
+    for (const QString &name : GamePictures) {
+        const QString path = name == "MAINICON.ico" ? ":/MAINICON.ico" : ":/pictures/" + name;
+        QTest::newRow(qPrintable(name)) << name << path;
+    }
 }
 
-void TestPictures::resourcesHoldTheCommittedFiles()
+// What the game shows is what the files hold, pixel for pixel.
+void TestPictures::storedPixelsAreTheFiles()
 {
     QFETCH(QString, name);
-    const QByteArray committed = readAll(QDir(PICTURES_DIR).filePath(name));
-    QVERIFY(!committed.isEmpty());
-    QCOMPARE(readAll(":/pictures/" + name), committed);
+    QFETCH(QString, path);
+    const QImage file(committed(name));
+    QVERIFY(!file.isNull());
+    const QImage stored = platform::storedPicture(path);
+    QVERIFY2(!stored.isNull(), qPrintable(path));
+    QCOMPARE(stored, file.convertToFormat(QImage::Format_ARGB32));
 }
 
-void TestPictures::gulpoIconAtTheRoot()
+void TestPictures::programIconStoredOnce()
 {
-    const QByteArray icon = readAll(":/MAINICON.ico");
-    QVERIFY(!icon.isEmpty());
-    QCOMPARE(icon, readAll(":/pictures/MAINICON.ico"));
+    QVERIFY(!platform::storedPicture(":/MAINICON.ico").isNull());
+    QVERIFY(platform::storedPicture(":/pictures/MAINICON.ico").isNull());
 }
 
 void TestPictures::toolReproducesTheFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString calendarIcon = dir.filePath("calendar/MAINICON.ico");
-    QVERIFY(QDir(dir.path()).mkdir("calendar"));
 
     QProcess tool;
-    tool.start(DRAWPICTURES, {dir.filePath("game"), calendarIcon});
+    tool.start(DRAWPICTURES, {dir.filePath("game")});
     QVERIFY(tool.waitForFinished(-1));
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 0);
@@ -232,13 +236,10 @@ void TestPictures::toolReproducesTheFiles()
     const QDir drawn(dir.filePath("game"));
     QCOMPARE(drawn.entryList(QDir::Files, QDir::Name).size(), GamePictures.size());
     for (const QString &name : GamePictures) {
-        const QByteArray committed = readAll(QDir(PICTURES_DIR).filePath(name));
-        QVERIFY2(!committed.isEmpty(), qPrintable(name));
-        QVERIFY2(readAll(drawn.filePath(name)) == committed, qPrintable(name + " differs"));
+        const QByteArray file = readAll(committed(name));
+        QVERIFY2(!file.isEmpty(), qPrintable(name));
+        QVERIFY2(readAll(drawn.filePath(name)) == file, qPrintable(name + " differs"));
     }
-    const QByteArray committedIcon = readAll(CALENDAR_ICON);
-    QVERIFY(!committedIcon.isEmpty());
-    QVERIFY2(readAll(calendarIcon) == committedIcon, "calendar icon differs");
 }
 
 QTEST_GUILESS_MAIN(TestPictures)

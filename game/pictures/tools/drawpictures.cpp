@@ -1,14 +1,14 @@
-// Draws Gulpo's picture set and both program icons, and writes them in the
-// old Windows formats the games were designed around: 4-bit and 24-bit BMP
-// for Gulpo's faces, 4-bit ICO with a 1-bit mask for the fish and the icons.
+// Draws Gulpo's picture set and program icon, and writes them in the old
+// Windows formats the game was designed around: 4-bit and 24-bit BMP for
+// Gulpo's faces, 4-bit ICO with a 1-bit mask for the fish and the icon.
 //
-// Usage: drawpictures <output-dir-for-game-pictures> <path-of-calendar-icon>
+// Usage: drawpictures <output-dir>
 //
 // Everything is drawn in code so the pictures can be reproduced and edited:
 // the faces from simple shapes with hard edges plus a few placed pixels, the
-// 32 x 32 pictures from ASCII art, one character per palette colour. Qt's
-// own writers cannot produce 4-bit BMP or ICO files, so the little headers
-// are written here by hand.
+// 32 x 32 pictures from ASCII art, one character per palette colour.
+
+#include "PictureFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,215 +29,20 @@
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The standard 16-colour Windows palette, in index order.
+using pictures::bmp24;
+using pictures::bmp4;
+using pictures::fromArt;
+using pictures::ico4;
+using pictures::quantised;
+using pictures::writeFile;
 
-constexpr std::array<QRgb, 16> Palette = {
-    0xff000000, 0xff800000, 0xff008000, 0xff808000,
-    0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
-    0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
-    0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
-};
-
+// The palette's colours by name.
 enum Colour : QRgb {
     Black = 0xff000000, Maroon = 0xff800000, Green = 0xff008000, Olive = 0xff808000,
     Navy = 0xff000080, Purple = 0xff800080, Teal = 0xff008080, Silver = 0xffc0c0c0,
     Grey = 0xff808080, Red = 0xffff0000, Lime = 0xff00ff00, Yellow = 0xffffff00,
     Blue = 0xff0000ff, Magenta = 0xffff00ff, Cyan = 0xff00ffff, White = 0xffffffff,
 };
-
-// One character per palette index in the ASCII art.
-constexpr char ArtChars[] = "kmgonptsdrlybMc.";
-
-int nearestIndex(QRgb c)
-{
-    int best = 0;
-    int bestDistance = INT_MAX;
-    for (int i = 0; i < 16; ++i) {
-        const int dr = qRed(c) - qRed(Palette[i]);
-        const int dg = qGreen(c) - qGreen(Palette[i]);
-        const int db = qBlue(c) - qBlue(Palette[i]);
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    return best;
-}
-
-QImage paletteImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_Indexed8);
-    image.setColorTable(QList<QRgb>(Palette.begin(), Palette.end()));
-    image.fill(15);
-    return image;
-}
-
-// Maps every pixel to the nearest palette colour.
-QImage quantised(const QImage &source)
-{
-    QImage image = paletteImage(source.width(), source.height());
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x)
-            image.setPixel(x, y, uint(nearestIndex(source.pixel(x, y))));
-    return image;
-}
-
-QImage fromArt(std::initializer_list<const char *> rows)
-{
-    if (rows.size() != 32)
-        qFatal("ASCII art needs 32 rows");
-    QImage image = paletteImage(32, 32);
-    int y = 0;
-    for (const char *row : rows) {
-        if (std::strlen(row) != 32)
-            qFatal("ASCII art row %d is not 32 wide", y);
-        for (int x = 0; x < 32; ++x) {
-            const char *found = std::strchr(ArtChars, row[x]);
-            if (!found || row[x] == '\0')
-                qFatal("unknown colour '%c' in ASCII art", row[x]);
-            image.setPixel(x, y, uint(found - ArtChars));
-        }
-        ++y;
-    }
-    return image;
-}
-
-// ---------------------------------------------------------------------------
-// File formats. All values little-endian, rows bottom-up, 4-byte row padding.
-
-void put16(QByteArray &out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-int rowBytes(int width, int bits)
-{
-    return (width * bits + 31) / 32 * 4;
-}
-
-void putInfoHeader(QByteArray &out, int width, int height, int bits, int imageSize)
-{
-    put32(out, 40);
-    put32(out, quint32(width));
-    put32(out, quint32(height));
-    put16(out, 1);
-    put16(out, quint16(bits));
-    put32(out, 0);                  // BI_RGB, no compression
-    put32(out, quint32(imageSize));
-    put32(out, 3780);               // 96 dots per inch
-    put32(out, 3780);
-    put32(out, 0);                  // all 2^bits colours used
-    put32(out, 0);
-}
-
-void putPalette(QByteArray &out)
-{
-    for (QRgb c : Palette) {
-        out.append(char(qBlue(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qRed(c)));
-        out.append('\0');
-    }
-}
-
-void putPixels4(QByteArray &out, const QImage &image)
-{
-    const int stride = rowBytes(image.width(), 4);
-    for (int y = image.height() - 1; y >= 0; --y) {
-        QByteArray row(stride, '\0');
-        for (int x = 0; x < image.width(); ++x) {
-            const int index = image.pixelIndex(x, y);
-            row[x / 2] = char(row[x / 2] | (x % 2 ? index : index << 4));
-        }
-        out.append(row);
-    }
-}
-
-QByteArray bmp4(const QImage &image)
-{
-    const int pixelBytes = rowBytes(image.width(), 4) * image.height();
-    const int offset = 14 + 40 + 64;
-    QByteArray out;
-    out.append("BM");
-    put32(out, quint32(offset + pixelBytes));
-    put32(out, 0);
-    put32(out, offset);
-    putInfoHeader(out, image.width(), image.height(), 4, pixelBytes);
-    putPalette(out);
-    putPixels4(out, image);
-    return out;
-}
-
-QByteArray bmp24(const QImage &image)
-{
-    const int stride = rowBytes(image.width(), 24);
-    const int pixelBytes = stride * image.height();
-    const int offset = 14 + 40;
-    QByteArray out;
-    out.append("BM");
-    put32(out, quint32(offset + pixelBytes));
-    put32(out, 0);
-    put32(out, offset);
-    putInfoHeader(out, image.width(), image.height(), 24, pixelBytes);
-    for (int y = image.height() - 1; y >= 0; --y) {
-        QByteArray row(stride, '\0');
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            row[3 * x] = char(qBlue(c));
-            row[3 * x + 1] = char(qGreen(c));
-            row[3 * x + 2] = char(qRed(c));
-        }
-        out.append(row);
-    }
-    return out;
-}
-
-// One 32 x 32 image, 4 bits per pixel, with an AND mask that keeps every
-// pixel opaque: the white ground is part of the picture.
-QByteArray ico4(const QImage &image)
-{
-    const int xorBytes = rowBytes(32, 4) * 32;
-    const int andBytes = rowBytes(32, 1) * 32;
-    const int imageBytes = 40 + 64 + xorBytes + andBytes;
-    QByteArray out;
-    put16(out, 0);                  // ICONDIR
-    put16(out, 1);                  // icon
-    put16(out, 1);                  // one image
-    out.append(char(32));           // ICONDIRENTRY
-    out.append(char(32));
-    out.append(char(16));
-    out.append('\0');
-    put16(out, 1);
-    put16(out, 4);
-    put32(out, quint32(imageBytes));
-    put32(out, 6 + 16);
-    putInfoHeader(out, 32, 64, 4, xorBytes + andBytes);
-    putPalette(out);
-    putPixels4(out, image);
-    out.append(QByteArray(andBytes, '\0'));
-    return out;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "drawpictures: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------------------
 // A tiny rasteriser for the faces. Shapes are predicates over pixel centres,
@@ -939,54 +744,15 @@ QImage gulpoIcon()
     });
 }
 
-QImage calendarIcon()
-{
-    return fromArt({
-        "........kk.............kk.......",
-        "........k..............k........",
-        "..ddddddkddddddddddddddkdddddd..",
-        "..d.....k..............k.....d..",
-        "..d.kkkkkkkkkkkkkkkkkkkkkkkk.d..",
-        "..d.kcccccccccccccccccccccck.d..",
-        "..d.kcccccccccccccssscccccck.d..",
-        "..d.kcccccccccccssssssscccck.d..",
-        "..d.kccgggcccccdddddkdddccck.d..",
-        "..d.kcgggggccccccdddkkccccck.d..",
-        "..d.kgggggggcccccccckkkcccck.d..",
-        "..d.koooooooobbbbbbbkkkkbbbk.d..",
-        "..d.koooooobbbbbbbbbkbbbbcck.d..",
-        "..d.kbbbbbbbccbbkkkkkkkkkbbk.d..",
-        "..d.kbbbccbbbbbbbkkkkkkkbbbk.d..",
-        "..d.kbbbbbbbbbbbbbbbbbbbbbbk.d..",
-        "..d.kkkkkkkkkkkkkkkkkkkkkkkk.d..",
-        "..d..........................d..",
-        "..d....................rrr...d..",
-        "..d..kk.kk.kk.kk.kk...rrrr...d..",
-        "..d..................rrrrr...d..",
-        "..d.................rr.rrr...d..",
-        "..d..kk.kk.kk.kk.kk....rrr...d..",
-        "..d....................rrr...d..",
-        "..d....................rrr...d..",
-        "..d..kk.kk.kk.kk.kk....rrr...d..",
-        "..d....................rrr...d..",
-        "..d....................rrr...d..",
-        "..d..kk.kk.kk.kk.kk..rrrrrrr.d..",
-        "..d..........................d..",
-        "..dddddddddddddddddddddddddddd..",
-        "................................",
-    });
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: drawpictures <output-dir-for-game-pictures> <path-of-calendar-icon>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: drawpictures <output-dir>\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString calendarIconPath = QString::fromLocal8Bit(argv[2]);
     if (!out.exists() && !QDir().mkpath(out.path())) {
         std::fprintf(stderr, "drawpictures: cannot create %s\n", argv[1]);
         return 1;
@@ -1011,6 +777,5 @@ int main(int argc, char *argv[])
     }
 
     ok &= writeFile(out.filePath("MAINICON.ico"), ico4(gulpoIcon()));
-    ok &= writeFile(calendarIconPath, ico4(calendarIcon()));
     return ok ? 0 : 1;
 }
