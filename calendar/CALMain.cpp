@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <functional>
+
 using platform::designedFont;
 using platform::TCalendar;
 
@@ -81,7 +83,7 @@ TForm1::TForm1(QWidget *parent)
     Edit1->setText(QStringLiteral("2001"));
     Edit1->setAccessibleName(QStringLiteral("年"));
     setColour(Edit1, QPalette::Text, Qt::black);
-    connect(Edit1, &YearBox::keyDown, this, &TForm1::Edit1KeyDown);
+    Edit1->setOnKeyDown(std::bind_front(&TForm1::Edit1KeyDown, this));
 
     QWidget *previous = Edit1;
     for (int i = 1; i <= 12; ++i) {

@@ -1,16 +1,29 @@
 #include "YearBox.h"
 
+#include "ErrorBox.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSignalBlocker>
+
+YearBox::YearBox(const QString &text, QWidget *parent)
+    : QLineEdit(text, parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { ++m_edits; });
+}
 
 void YearBox::keyPressEvent(QKeyEvent *event)
 {
     int key = event->key();
-    emit keyDown(this, key, event->modifiers());
-    if (key == 0) {
+    const bool ran = platform::guarded([&] {
+        if (m_onKeyDown)
+            m_onKeyDown(this, key, event->modifiers());
+    });
+    if (!ran || key == 0) {
         event->accept();
         return;
     }
+    forgetOldEdits();
     QLineEdit::keyPressEvent(event);
 }
 
@@ -21,4 +34,95 @@ void YearBox::focusInEvent(QFocusEvent *event)
                              && (QGuiApplication::mouseButtons() & Qt::LeftButton);
     if (!byLeftPress)
         selectAll();
+}
+
+// The middle button neither moves the caret nor, on X11, pastes the selection:
+// a middle press that brings the focus leaves the whole text selected.
+void YearBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void YearBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void YearBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    forgetOldEdits();
+    QLineEdit::contextMenuEvent(event);
+}
+
+void YearBox::dropEvent(QDropEvent *event)
+{
+    forgetOldEdits();
+    QLineEdit::dropEvent(event);
+}
+
+void YearBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    forgetOldEdits();
+    QLineEdit::inputMethodEvent(event);
+}
+
+namespace {
+
+// What the user sees of the box's text: the text, the caret and the selection.
+struct Shown
+{
+    QString text;
+    int cursor;
+    int start;
+    int length;
+
+    explicit Shown(const QLineEdit *box)
+        : text(box->text()), cursor(box->cursorPosition()), start(box->selectionStart()),
+          length(int(box->selectedText().size()))
+    {
+    }
+
+    void restore(QLineEdit *box) const
+    {
+        if (length == 0)
+            box->setCursorPosition(cursor);
+        else if (cursor == start)
+            box->setSelection(start + length, -length);
+        else
+            box->setSelection(start, length);
+    }
+};
+
+} // namespace
+
+void YearBox::forgetOldEdits()
+{
+    if (m_edits < UndoLimit)
+        return;
+    m_edits = 0;
+    // Setting the text anew is QLineEdit's one way to clear its undo history.
+    // The last step survives it: the text before it is read by undoing it, and
+    // the step is made again as one edit that Ctrl+Z takes back.
+    const QSignalBlocker quiet(this);
+    const bool modified = isModified();
+    const Shown now(this);
+    const bool stepBack = isUndoAvailable();
+    if (stepBack)
+        undo();
+    const Shown before(this);
+    setText(before.text);
+    if (stepBack) {
+        selectAll();
+        insert(now.text);
+    }
+    now.restore(this);
+    setModified(modified);
 }

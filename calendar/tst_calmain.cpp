@@ -60,6 +60,8 @@ private slots:
     void yearTexts_data();
     void yearTexts();
     void otherKeysEditTheBox();
+    void tenRefusedTextsInARow();
+    void undoKeepsRecentEditsOnly();
     void applyYearRange_data();
     void applyYearRange();
     void pickedDaySurvivesEnter();
@@ -211,6 +213,14 @@ void tst_CALMain::yearBoxSelectsAllOnFocus()
     edit->setFocus(Qt::OtherFocusReason);
     QCOMPARE(edit->selectedText(), QStringLiteral("2001"));
 
+    // ...a middle press included, which neither moves the caret nor pastes...
+    grid(1)->setFocus();
+    edit->deselect();
+    QTest::mouseClick(edit, Qt::MiddleButton, {}, edit->rect().center());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), QStringLiteral("2001"));
+    QCOMPARE(edit->text(), QStringLiteral("2001"));
+
     // ...but a left press puts the cursor where it was pressed.
     grid(1)->setFocus();
     edit->deselect();
@@ -314,6 +324,45 @@ void tst_CALMain::otherKeysEditTheBox()
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(dateOf(3), QDate(998, 3, 15));
+}
+
+void tst_CALMain::tenRefusedTextsInARow()
+{
+    // Each refusal goes to the box from inside the year box's own handler;
+    // under the sanitizers ten of them in a row leak nothing.
+    ModalBoxWatcher boxes;
+    for (int i = 0; i < 10; ++i)
+        enterYear(QStringLiteral("20x%1").arg(i));
+    QCOMPARE(boxes.count(), 10);
+    QCOMPARE(boxes.last().text, QStringLiteral("'20x9' は整数ではありません."));
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(2024, i, 15));
+}
+
+void tst_CALMain::undoKeepsRecentEditsOnly()
+{
+    // Two hundred years entered one after another, each typed over the last.
+    YearBox *edit = Form1->Edit1;
+    for (int year = 1001; year <= 1200; ++year) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::number(year));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QCOMPARE(dateOf(1), QDate(1200, 1, 15));
+
+    // Ctrl+Z takes back the last entry...
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("1199"));
+    // ...but the box keeps no history of every entry since the start.
+    for (int i = 0; i < 500; ++i)
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(edit->text().toInt() >= 1200 - YearBox::UndoLimit, qPrintable(edit->text()));
+    // Typing goes on from there as usual.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("1999"));
+    QCOMPARE(edit->text(), QStringLiteral("1999"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(edit->text() != QStringLiteral("1999"));
 }
 
 void tst_CALMain::applyYearRange_data()

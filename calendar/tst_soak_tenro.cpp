@@ -2,11 +2,12 @@
 // year texts into the year box, checking after every step that the twelve
 // grids stand on months 1 to 12 of one year from 1 to 9998, each on a valid day
 // with that day's cell selected, that they moved exactly when Enter carried an
-// accepted year, and that every refused text brought one error box.
+// accepted year, and that every refused text brought one error box. Accepted
+// and refused are judged by the model of the rules the fuzzer uses, not by the
+// code under test.
 //   SOAK_STEPS (default 20000) and SOAK_SEED (default 1) choose the run.
 
 #include "CALMain.h"
-#include "StrToInt.h"
 #include "TCalendar.h"
 #include "YearBox.h"
 
@@ -14,6 +15,7 @@
 #include "ModalBoxWatcher.h"
 #include "QuietMessages.h"
 #include "SoakSettings.h"
+#include "StrToIntModel.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -122,7 +124,7 @@ void tst_SoakTenro::randomYearEntry()
         }
 
         const QString text = Form1->Edit1->text();
-        const std::optional<int> value = platform::tryStrToInt(text);
+        const std::optional<long long> value = testing::strToIntModel(text.toStdU16String());
         static const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
                                                           Qt::ControlModifier, Qt::AltModifier};
         const Qt::KeyboardModifiers modifier = modifiers[rng.bounded(4)];
@@ -134,11 +136,12 @@ void tst_SoakTenro::randomYearEntry()
         if (!value) {
             ++refusals;
             QCOMPARE(boxes.count(), 1);
-            QCOMPARE(boxes.last().text, QStringLiteral("'%1' は整数ではありません.").arg(text));
+            QCOMPARE(boxes.last().text,
+                     QString::fromStdU16String(testing::strToIntModelMessage(text.toStdU16String())) + u'.');
         } else {
             QVERIFY2(boxes.count() == 0, qPrintable(text));
             if (*value >= 1 && *value <= 9998) {
-                year = *value;
+                year = int(*value);
                 ++moves;
                 for (int m = 1; m <= 12; ++m)
                     days[m] = std::min(days[m], QDate(year, m, 1).daysInMonth());

@@ -1,7 +1,7 @@
-// Fuzzes text to integer against a model of the year box's rules written
-// separately here, on plain UTF-16 strings and without the platform's code:
-// the two must agree on every text, and strToInt must throw exactly when the
-// text is refused, with the message that quotes the text unchanged.
+// Fuzzes text to integer against the model of the year box's rules that the
+// tests keep apart from the platform's code (StrToIntModel.h): the two must
+// agree on every text, and strToInt must throw exactly when the text is
+// refused, with the message the model gives.
 //
 // Input bytes read as Latin-1, so that digits, signs and prefixes come up
 // often; an input that starts with byte FF reads the rest as UTF-16 code units,
@@ -9,6 +9,7 @@
 
 #include "Error.h"
 #include "StrToInt.h"
+#include "StrToIntModel.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,76 +18,6 @@
 #include <string>
 
 namespace {
-
-bool isDecimal(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-int hexValue(char16_t c)
-{
-    const std::u16string digits = u"0123456789abcdef";
-    const std::u16string upper = u"0123456789ABCDEF";
-    for (int i = 0; i < 16; ++i)
-        if (c == digits[i] || c == upper[i])
-            return i;
-    return -1;
-}
-
-std::u16string withoutLeadingZeros(const std::u16string &digits)
-{
-    const auto first = digits.find_first_not_of(u'0');
-    return first == std::u16string::npos ? std::u16string() : digits.substr(first);
-}
-
-// The rules: blanks (32 only) first; then a sign and decimal digits, or one of
-// the prefixes $ x X 0x 0X and hex digits; nothing after. Decimal must fit a
-// signed 32-bit number; hex must fit 32 bits and reads as two's complement.
-std::optional<long long> model(const std::u16string &text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == u' ')
-        ++i;
-    const std::u16string rest = text.substr(i);
-
-    for (const std::u16string prefix : {u"0x", u"0X", u"$", u"x", u"X"}) {
-        if (rest.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::u16string digits = rest.substr(prefix.size());
-        if (digits.empty())
-            return std::nullopt;
-        for (char16_t c : digits)
-            if (hexValue(c) < 0)
-                return std::nullopt;
-        const std::u16string significant = withoutLeadingZeros(digits);
-        if (significant.size() > 8)
-            return std::nullopt;
-        long long value = 0;
-        for (char16_t c : significant)
-            value = value * 16 + hexValue(c);
-        return value >= 0x80000000LL ? value - 0x100000000LL : value;
-    }
-
-    bool negative = false;
-    std::u16string digits = rest;
-    if (!digits.empty() && (digits[0] == u'+' || digits[0] == u'-')) {
-        negative = digits[0] == u'-';
-        digits = digits.substr(1);
-    }
-    if (digits.empty())
-        return std::nullopt;
-    for (char16_t c : digits)
-        if (!isDecimal(c))
-            return std::nullopt;
-    const std::u16string significant = withoutLeadingZeros(digits);
-    if (significant.size() > 10)
-        return std::nullopt;
-    long long value = 0;
-    for (char16_t c : significant)
-        value = value * 10 + (c - u'0');
-    if (negative)
-        value = -value;
-    if (value < -2147483648LL || value > 2147483647LL)
-        return std::nullopt;
-    return value;
-}
 
 [[noreturn]] void disagree(const QString &text, const char *what)
 {
@@ -109,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const QString text(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
 
-    const std::optional<long long> expected = model(units);
+    const std::optional<long long> expected = testing::strToIntModel(units);
     const std::optional<int> got = platform::tryStrToInt(text);
     if (expected.has_value() != got.has_value())
         disagree(text, got ? "accepted, but the rules refuse it" : "refused, but the rules accept it");
@@ -123,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const platform::Error &e) {
         if (expected)
             disagree(text, "strToInt threw for an accepted text");
-        if (e.message() != u'\'' + text + QStringLiteral("' は整数ではありません"))
-            disagree(text, "the message does not quote the text unchanged");
+        if (e.message().toStdU16String() != testing::strToIntModelMessage(units))
+            disagree(text, "the message does not quote the text as the rules say");
     }
     return 0;
 }

@@ -6,13 +6,9 @@
 
 #include <QAccessibleWidget>
 
-#include <utility>
-
 namespace platform {
 
 namespace {
-
-AnnouncementListener listener = nullptr;
 
 QAccessibleInterface *createInterface(const QString &className, QObject *object)
 {
@@ -33,18 +29,6 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(createInterface);
-}
-
-void announce(QAccessibleEvent *event)
-{
-    if (listener)
-        listener(event);
-    QAccessible::updateAccessibility(event);
-}
-
-AnnouncementListener setAnnouncementListener(AnnouncementListener newListener)
-{
-    return std::exchange(listener, newListener);
 }
 
 } // namespace platform

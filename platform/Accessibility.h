@@ -4,18 +4,8 @@
 // controls without the application call it themselves.
 #pragma once
 
-class QAccessibleEvent;
-
 namespace platform {
 
 void installAccessibility();
-
-// Hands an event to assistive technology. Qt passes events on only while a
-// screen reader is attached, which a headless test never has; a listener set
-// here hears every event our controls send, attached or not.
-void announce(QAccessibleEvent *event);
-using AnnouncementListener = void (*)(QAccessibleEvent *event);
-// Returns the listener it replaces; nullptr removes it.
-AnnouncementListener setAnnouncementListener(AnnouncementListener listener);
 
 } // namespace platform

@@ -7,23 +7,66 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
 
 namespace platform {
+
+namespace {
+
+// Qt lets Enter click a push button only in a dialog, where the button is an
+// auto-default one; elsewhere Enter on a focused button does nothing. Ours
+// click on Enter and keypad Enter as they do on Space, wherever they are.
+class EnterClicksButtons : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat())
+            return false;
+        // Key events go to the focus widget first, so the button has the focus.
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || button->autoDefault() || button->isDefault() || !button->isEnabled())
+            return false;
+        guarded([button] { button->click(); });
+        return true;
+    }
+};
+
+} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    setApplicationDisplayName(titleFromProgramPath(QString::fromLocal8Bit(argv[0])));
+    // The title is the application's name, not its display name: Qt appends a
+    // display name to every window caption, so a copy of the program under
+    // another name would show "Tenro — Other".
+    setApplicationName(titleFromProgramPath(QString::fromLocal8Bit(argv[0])));
     // The icon's one 32 x 32 picture, stored by the build: no decoder at start.
     const Graphic icon = Graphic::fromFile(QStringLiteral(":/MAINICON.ico"));
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon.pixmap()));
     installFontSubstitutions();
     installAccessibility();
+    installEventFilter(new EnterClicksButtons(this));
+    // Qt's texts first show in a context menu or a box, never in the first frame.
+    QTimer::singleShot(0, this, [] { installQtTranslations(QLocale::system()); });
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    // Handlers catch their own errors; this only keeps a stray one from
+    // unwinding through the event loop.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -69,6 +112,18 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("System"), gothic);
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), gothic);
     QFont::insertSubstitutions(QStringLiteral("標準ゴシック"), gothic);
+}
+
+bool installQtTranslations(const QLocale &locale)
+{
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 } // namespace platform

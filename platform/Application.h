@@ -1,11 +1,14 @@
 // The application object both programs start with. It takes its title from the
 // program file's name and its icon from the program's MAINICON resource, maps
-// the designed font names to installed Japanese fonts, and catches every
-// exception that a handler lets escape, so that none crosses the event loop.
+// the designed font names to installed Japanese fonts, speaks the user's
+// language in Qt's own texts, lets Enter click a focused push button as Space
+// does, and is the last net for an exception that a handler lets escape.
 #pragma once
 
 #include <QApplication>
 #include <QFont>
+
+class QLocale;
 
 namespace platform {
 
@@ -30,5 +33,9 @@ void installFontSubstitutions();
 // A font of our window designs ("System", "ＭＳ ゴシック" ...) as the installed
 // font that stands for it.
 QFont designedFont(const QString &family, int pixelSize, bool bold = false);
+
+// Qt's own texts (context menus, standard buttons) in the locale's language,
+// where Qt has a translation for it; returns whether one was found.
+bool installQtTranslations(const QLocale &locale);
 
 } // namespace platform

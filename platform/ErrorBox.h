@@ -11,19 +11,24 @@ namespace platform {
 // empty or already ends in "." or a lower ASCII character.
 QString withFullStop(const QString &message);
 
+// The box, captioned with the application's title. A message too long for the
+// screen is shortened in the middle to "…".
 void showError(const QString &message);
 
 // Shows the exception being handled; call only from inside a catch block.
 void showCurrentException();
 
-// Runs f and shows whatever it throws, so that no exception crosses the caller.
+// Runs f and shows whatever it throws, so that no exception crosses the caller;
+// returns whether f ran to its end.
 template <typename F>
-void guarded(F &&f)
+bool guarded(F &&f)
 {
     try {
         std::forward<F>(f)();
+        return true;
     } catch (...) {
         showCurrentException();
+        return false;
     }
 }
 

@@ -9,7 +9,9 @@ namespace platform {
 
 std::optional<int> tryStrToInt(QStringView text);
 
-// Throws platform::Error "'<text>' は整数ではありません" when the text is no integer.
+// Throws platform::Error "'<text>' は整数ではありません" when the text is no integer;
+// a text that holds right-to-left letters or bidirectional controls is quoted
+// between U+2068 and U+2069, so that it cannot reorder the sentence.
 int strToInt(const QString &text);
 
 } // namespace platform

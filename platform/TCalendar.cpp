@@ -1,6 +1,6 @@
 #include "TCalendar.h"
 
-#include "Accessibility.h"
+#include "Announce.h"
 #include "Error.h"
 
 #include <QAccessible>

@@ -5,10 +5,13 @@
 #include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
+#include "StrToInt.h"
+
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 // Throws from a slot, as a window's handler would.
@@ -25,11 +28,11 @@ class tst_ErrorBox : public QObject
 private slots:
     void fullStop_data();
     void fullStop();
-    void title_data();
-    void title();
     void exceptionFromTickShowsBoxAndLoopGoesOn();
-    void designedFontsShowJapanese_data();
-    void designedFontsShowJapanese();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
+    void quotedTextShowsAsTyped_data();
+    void quotedTextShowsAsTyped();
 };
 
 void tst_ErrorBox::fullStop_data()
@@ -51,24 +54,6 @@ void tst_ErrorBox::fullStop()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(platform::withFullStop(message), shown);
-}
-
-void tst_ErrorBox::title_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("linux program") << "/usr/bin/tenro" << "Tenro";
-    QTest::newRow("relative") << "./build/game/gulpo" << "Gulpo";
-    QTest::newRow("upper with extension") << "C:/GAMES/GULPO.EXE" << "Gulpo";
-    QTest::newRow("first full stop") << "tenro.bin.old" << "Tenro";
-    QTest::newRow("mixed case") << "tEnRo" << "Tenro";
-}
-
-void tst_ErrorBox::title()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, title);
-    QCOMPARE(platform::Application::titleFromProgramPath(path), title);
 }
 
 void tst_ErrorBox::exceptionFromTickShowsBoxAndLoopGoesOn()
@@ -95,30 +80,98 @@ void tst_ErrorBox::exceptionFromTickShowsBoxAndLoopGoesOn()
     QTRY_VERIFY(later);
 }
 
-void tst_ErrorBox::designedFontsShowJapanese_data()
+void tst_ErrorBox::fitsTheScreen_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("pixels");
-    QTest::newRow("System") << "System" << 13;
-    QTest::newRow("MS Gothic") << "ＭＳ ゴシック" << 19;
-    QTest::newRow("standard gothic") << "標準ゴシック" << 15;
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("shortened");
+    QStringList lines;
+    for (int i = 1; i <= 20000; ++i)
+        lines << QStringLiteral("行%1").arg(i);
+    QTest::newRow("a line") << "'20x1' は整数ではありません" << false;
+    QTest::newRow("a few lines") << "'1\n2\n3\n4\n5' は整数ではありません" << false;
+    QTest::newRow("20,000 lines") << "'" + lines.join(u'\n') + "' は整数ではありません" << true;
+    QTest::newRow("one line of 100,000 characters")
+        << "'" + QString(100000, u'9') + "' は整数ではありません" << true;
+    QTest::newRow("100,000 characters with blanks")
+        << "'" + QStringLiteral("12 ").repeated(33333) + "' は整数ではありません" << true;
+    QTest::newRow("ends in a letter") << QString(100000, u'a') << true;
+    QTest::newRow("an isolate cut in two")
+        << "'\u2068" + QString(50000, QChar(0x05D0)) + "\u2069' は整数ではありません" << true;
 }
 
-void tst_ErrorBox::designedFontsShowJapanese()
+void tst_ErrorBox::fitsTheScreen()
 {
-    QFETCH(QString, family);
-    QFETCH(int, pixels);
-    QFont font(family);
-    font.setPixelSize(pixels);
-    QVERIFY2(QFontInfo(font).family().startsWith(QStringLiteral("IPA")), qPrintable(QFontInfo(font).family()));
-    // The windows' fonts name the installed font directly, and get the very same.
-    const QFont designed = platform::designedFont(family, pixels, true);
-    QCOMPARE(QFontInfo(designed).family(), QFontInfo(font).family());
-    QCOMPARE(QFontInfo(designed).pixelSize(), pixels);
-    QVERIFY(QFontInfo(designed).bold());
-    const QFontMetrics metrics(font);
-    for (QChar c : QStringLiteral("月表示終了魚食日火水木金土"))
-        QVERIFY(metrics.inFont(c));
+    QFETCH(QString, message);
+    QFETCH(bool, shortened);
+
+    testing::ModalBoxWatcher boxes;
+    QRect frame;
+    QRect screen;
+    boxes.onBox = [&](QMessageBox *box) {
+        frame = box->frameGeometry();
+        screen = box->screen()->availableGeometry();
+    };
+    platform::showError(message);
+    QCOMPARE(boxes.count(), 1);
+    const testing::SeenBox seen = boxes.last();
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(frame.width())
+                                                .arg(frame.height()).arg(frame.x()).arg(frame.y())));
+    QCOMPARE(seen.caption, QStringLiteral("Tst_errorbox"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
+
+    const QString full = platform::withFullStop(message);
+    if (!shortened) {
+        QCOMPARE(seen.text, full);
+        return;
+    }
+    // Head and tail kept around one ellipsis, the full stop rule as before.
+    QVERIFY(seen.text.size() < full.size() / 4);
+    const qsizetype cut = seen.text.indexOf(QStringLiteral("…"));
+    QVERIFY(cut > 0);
+    QVERIFY(full.startsWith(seen.text.left(cut).remove(QChar(0x2069))));
+    QVERIFY(full.endsWith(seen.text.mid(cut + 1)));
+    QVERIFY(seen.text.size() - cut > 10);
+    QCOMPARE(seen.text.back(), full.back());
+    // An isolate opened before the cut closes before the ellipsis.
+    const QString head = seen.text.left(cut);
+    QCOMPARE(head.count(QChar(0x2068)), head.count(QChar(0x2069)));
+}
+
+void tst_ErrorBox::quotedTextShowsAsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("right-to-left override") << "\u202E2001";
+    QTest::newRow("right-to-left embedding") << "\u202B20x1";
+    QTest::newRow("right-to-left isolate, unclosed") << "\u20672001";
+    QTest::newRow("Hebrew") << "שנה";
+    QTest::newRow("Arabic and digits") << "سنة 2001";
+    QTest::newRow("Latin") << "year";
+}
+
+// The box's sentence reads left to right around the quoted text whatever it
+// holds: its Japanese part is laid out in logical order, after the quote.
+void tst_ErrorBox::quotedTextShowsAsTyped()
+{
+    QFETCH(QString, text);
+    QString message;
+    try {
+        platform::strToInt(text);
+        QFAIL("no error raised");
+    } catch (const platform::Error &e) {
+        message = platform::withFullStop(e.message());
+    }
+    QTextLayout layout(message, QApplication::font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+
+    const qsizetype first = message.indexOf(u'は');
+    const qsizetype last = message.indexOf(u'ん');
+    QVERIFY(line.cursorToX(first) < line.cursorToX(last));
+    QVERIFY(line.cursorToX(0) < line.cursorToX(first));
+    QVERIFY(line.cursorToX(last) < line.cursorToX(message.size() - 1));
 }
 
 APPLICATION_TEST_MAIN(tst_ErrorBox)

@@ -11,6 +11,8 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
+    void quotedTextIsolated_data();
+    void quotedTextIsolated();
 };
 
 void tst_StrToInt::accepted_data()
@@ -79,6 +81,42 @@ void tst_StrToInt::refused()
     } catch (const platform::Error &e) {
         // The message quotes the whole text unchanged, blanks included.
         QCOMPARE(e.message(), u'\'' + text + QStringLiteral("' は整数ではありません"));
+    }
+}
+
+void tst_StrToInt::quotedTextIsolated_data()
+{
+    // The text as the message quotes it.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("right-to-left override") << "\u202E2001" << "\u2068\u202E2001\u2069";
+    QTest::newRow("left-to-right override") << "20\u202D01" << "\u206820\u202D01\u2069";
+    QTest::newRow("embedding") << "\u202A1" << "\u2068\u202A1\u2069";
+    QTest::newRow("pop alone") << "1\u202C" << "\u20681\u202C\u2069";
+    QTest::newRow("left-to-right mark") << "\u200E2001" << "\u2068\u200E2001\u2069";
+    QTest::newRow("right-to-left mark") << "2001\u200F" << "\u20682001\u200F\u2069";
+    QTest::newRow("Hebrew") << "שנה" << "\u2068שנה\u2069";
+    QTest::newRow("Arabic letter in Latin") << "20ب1" << "\u206820ب1\u2069";
+    QTest::newRow("right-to-left beyond the BMP") << "𐤀1" << "\u2068𐤀1\u2069";
+    QTest::newRow("closed isolate") << "\u20662001\u2069" << "\u2068\u20662001\u2069\u2069";
+    QTest::newRow("isolates left open") << "\u2067\u20681" << "\u2068\u2067\u20681\u2069\u2069\u2069";
+    QTest::newRow("pop isolate alone") << "1\u2069" << "\u20681\u2069\u2069";
+    QTest::newRow("Latin unchanged") << "year" << "year";
+    QTest::newRow("Japanese unchanged") << "二千一年" << "二千一年";
+    QTest::newRow("Arabic-Indic digits unchanged") << "٢٠٠١" << "٢٠٠١";
+    QTest::newRow("zero-width joiner unchanged") << "1\u200D2" << "1\u200D2";
+    QTest::newRow("blanks unchanged") << " 1 " << " 1 ";
+}
+
+void tst_StrToInt::quotedTextIsolated()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    try {
+        platform::strToInt(text);
+        QFAIL("no error raised");
+    } catch (const platform::Error &e) {
+        QCOMPARE(e.message(), u'\'' + quoted + QStringLiteral("' は整数ではありません"));
     }
 }
 

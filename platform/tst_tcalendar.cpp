@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 using platform::TCalendar;
 
 namespace {
@@ -83,6 +85,8 @@ private slots:
     void tabLeavesGrid();
     void readOnlyBlocksUser();
     void paintsSelectedCellHighlighted();
+    void cellTextCentredInItsOwnFont_data();
+    void cellTextCentredInItsOwnFont();
 };
 
 void tst_TCalendar::setUpOnToday()
@@ -580,6 +584,52 @@ void tst_TCalendar::paintsSelectedCellHighlighted()
         for (int x = selected.left(); x <= selected.right(); ++x)
             textSeen |= image.pixel(x, y) == pal.color(QPalette::Active, QPalette::HighlightedText).rgb();
     QVERIFY(textSeen);
+}
+
+// Where the ink of a cell's text lies across the cell: the middle between its
+// leftmost and rightmost pixel that is not the cell's background.
+static double inkCentre(TCalendar &grid, int col, int row)
+{
+    const QImage image = grid.grab().toImage();
+    const QRect cell = grid.cellRect(col, row);
+    const QRgb background = grid.palette().color(QPalette::Active, QPalette::Base).rgb();
+    int left = cell.right() + 1, right = cell.left() - 1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return (left + right + 1) / 2.0;
+}
+
+void tst_TCalendar::cellTextCentredInItsOwnFont_data()
+{
+    // Pixel sizes no other test uses; the grids paint in this order.
+    QTest::addColumn<QList<int>>("pixels");
+    QTest::newRow("one grid") << QList<int>{11};
+    QTest::newRow("two grids, the later one in a larger font") << QList<int>{8, 14};
+    QTest::newRow("two grids, the later one in a smaller font") << QList<int>{13, 7};
+}
+
+void tst_TCalendar::cellTextCentredInItsOwnFont()
+{
+    // The laid-out texts are shared between grids: a grid must not centre its
+    // text by the width that the text has in another grid's font.
+    QFETCH(QList<int>, pixels);
+    for (int size : pixels) {
+        GridOn g(QDate(2001, 1, 15));
+        QFont font = g.grid.font();
+        font.setPixelSize(size);
+        font.setBold(true);
+        g.grid.setFont(font);
+        const QRect cell = g.grid.cellRect(4, 4);
+        QCOMPARE(g.grid.CellText(4, 4), QStringLiteral("25"));
+        const double centre = cell.left() + cell.width() / 2.0;
+        QVERIFY2(std::abs(inkCentre(g.grid, 4, 4) - centre) <= 1.5,
+                 qPrintable(QStringLiteral("%1 px: ink centred at %2, the cell at %3")
+                                .arg(size).arg(inkCentre(g.grid, 4, 4)).arg(centre)));
+    }
 }
 
 QTEST_MAIN(tst_TCalendar)

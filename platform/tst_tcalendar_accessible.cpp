@@ -2,8 +2,8 @@
 // a table of six week rows under a header row of weekday names, the cells'
 // texts, the selected day, and the events that announce a move.
 #include "Accessibility.h"
+#include "Announce.h"
 #include "TCalendar.h"
-#include "TImage.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -88,7 +88,6 @@ private slots:
     void cellGeometry();
     void keyMoveAnnounced();
     void otherMonthAnnounced();
-    void pictureIsGraphic();
 };
 
 void tst_TCalendarAccessible::initTestCase()
@@ -296,16 +295,6 @@ void tst_TCalendarAccessible::otherMonthAnnounced()
     QVERIFY(listener.children(QAccessible::Focus, g.grid.get()).isEmpty());
     QCOMPARE(name(t->cellAt(0, 6)), QStringLiteral("1"));
     QCOMPARE(index15, 3 * 7 + 6);
-}
-
-void tst_TCalendarAccessible::pictureIsGraphic()
-{
-    platform::TImage image;
-    image.setAccessibleName(QStringLiteral("眠っている"));
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&image);
-    QVERIFY(iface);
-    QCOMPARE(iface->role(), QAccessible::Graphic);
-    QCOMPARE(name(iface), QStringLiteral("眠っている"));
 }
 
 QTEST_MAIN(tst_TCalendarAccessible)

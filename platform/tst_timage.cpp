@@ -1,4 +1,7 @@
+#include "Accessibility.h"
 #include "TImage.h"
+
+#include <QAccessible>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +29,7 @@ private slots:
     void pixelArtStaysHardEdged();
     void pressesAnyButton_data();
     void pressesAnyButton();
+    void pictureIsGraphic();
 
 private:
     QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -49,6 +53,7 @@ static QImage halfClear()
 
 void tst_TImage::initTestCase()
 {
+    platform::installAccessibility();
     QVERIFY(dir.isValid());
     QVERIFY(halfClear().save(file("half.ico")));
     QVERIFY(halfClear().convertToFormat(QImage::Format_RGB32).save(file("half.bmp")));
@@ -257,6 +262,21 @@ void tst_TImage::pressesAnyButton()
     QCOMPARE(last.at(0).value<Qt::MouseButton>(), button);
     QCOMPARE(last.at(1).toPointF(), QPointF(picture.mapToGlobal(QPoint(3, 4))));
     QTest::mouseRelease(&picture, button, {}, QPoint(3, 4));
+}
+
+static QString name(QAccessibleInterface *iface)
+{
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+void tst_TImage::pictureIsGraphic()
+{
+    platform::TImage image;
+    image.setAccessibleName(QStringLiteral("眠っている"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&image);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Graphic);
+    QCOMPARE(name(iface), QStringLiteral("眠っている"));
 }
 
 QTEST_MAIN(tst_TImage)
