@@ -331,10 +331,16 @@ void tst_CALMain::tenRefusedTextsInARow()
     // Each refusal goes to the box from inside the year box's own handler;
     // under the sanitizers ten of them in a row leak nothing.
     ModalBoxWatcher boxes;
-    for (int i = 0; i < 10; ++i)
-        enterYear(QStringLiteral("20x%1").arg(i));
-    QCOMPARE(boxes.count(), 10);
-    QCOMPARE(boxes.last().text, QStringLiteral("'20x9' は整数ではありません."));
+    for (int i = 0; i < 10; ++i) {
+        const QString text = QStringLiteral("20x%1").arg(i);
+        enterYear(text);
+        QCOMPARE(boxes.count(), i + 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("'%1' は整数ではありません.").arg(text));
+        // The focus comes back to the year box, its whole text selected, so
+        // that typing replaces it.
+        QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit1);
+        QCOMPARE(Form1->Edit1->selectedText(), text);
+    }
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(dateOf(i), QDate(2024, i, 15));
 }

@@ -21,6 +21,7 @@ import pathlib
 import re
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
 
@@ -272,6 +273,18 @@ def test_gulpo_drop_on_button_shows_centred_dialog(build):
     poll(lambda: game.find_swimming_fish(Shot()) is not None, "the fish back on its line")
 
 
+def test_gulpo_enter_on_end_button_ends_with_status_0(build):
+    # The end button has the focus at start; Enter clicks it, as Space does.
+    game = Gulpo(build)
+    focus(game.window)
+    xdotool("key", "Return")
+    try:
+        status = game.process.wait(DEADLINE_S)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still runs after Enter on the end button")
+    check(status == 0, f"the program ended with status {status}")
+
+
 def test_gulpo_end_button_ends_with_status_0(build):
     game = Gulpo(build)
     x, y = game.screen(BTN_END[0] + BTN_END[2] // 2, BTN_END[1] + BTN_END[3] // 2)
@@ -295,8 +308,8 @@ YEAR_BOX = (272, 0, 65, 27)     # Edit1
 
 
 class Tenro:
-    def __init__(self, build):
-        self.process = xserver.spawn([str(build / "calendar" / "tenro")], env=screen.display.env)
+    def __init__(self, build, program=None):
+        self.process = xserver.spawn([str(program or build / "calendar" / "tenro")], env=screen.display.env)
         programs.append(self.process)
         self.window = wait_for_window(self.process, "Tenro")
         self.origin = self.window.client()[:2]
@@ -427,6 +440,58 @@ def test_tenro_invalid_text_shows_error_box(build):
     check(app.grids(Shot()) == before, "the grids changed")
 
 
+def wait_for_error_box(app):
+    return poll(lambda: next((w for w in windows_of(app.process)
+                              if w.wid != app.window.wid), None), "the error box")
+
+
+def wait_for_grids(app, year):
+    day = datetime.date.today().day
+    poll(lambda: same_cells(app.selected_cells(Shot()), expected_cells(year, day)),
+         f"the grids on {year}")
+
+
+def test_tenro_typing_after_error_box_replaces_year(build):
+    app = Tenro(build)
+    app.enter_year("20x1")
+    box = wait_for_error_box(app)
+    focus(box)
+    xdotool("key", "Return")
+    poll(lambda: not any(w.wid == box.wid for w in windows_of(app.process)),
+         "the error box to close")
+    # Back in the year box, the whole text is selected: typing replaces it.
+    poll(lambda: xdotool("getwindowfocus").strip() == app.window.wid, "the focus back in Tenro")
+    xdotool("type", "--delay", "20", "1999")
+    xdotool("key", "Return")
+    wait_for_grids(app, 1999)
+    check(len(windows_of(app.process)) == 1, "typing after the error box brought another box")
+
+
+def test_tenro_middle_press_selects_year(build):
+    app = Tenro(build)
+    focus(app.window)
+    # Away to a grid, then back with the middle button: the whole year is
+    # selected, nothing pasted, and typing replaces it.
+    xdotool("mousemove", *app.screen(GRID_LEFTS[0] + 30, GRID_TOPS[0] + 10), "click", 1)
+    xdotool("mousemove", *app.screen(272 + 32, 13), "click", 2)
+    xdotool("type", "--delay", "20", "1999")
+    xdotool("key", "Return")
+    wait_for_grids(app, 1999)
+    check(len(windows_of(app.process)) == 1, "the year box held more than the typed year")
+
+
+def test_tenro_renamed_copy_keeps_its_caption(build):
+    # The caption is the window's own; the program file's name titles the boxes.
+    copy = pathlib.Path(tempfile.mkdtemp(prefix="e2e-renamed-")) / "kalender"
+    copy.write_bytes((build / "calendar" / "tenro").read_bytes())
+    copy.chmod(0o755)
+    app = Tenro(build, program=copy)
+    check(app.window.name() == "Tenro", f"the window is captioned {app.window.name()!r}")
+    app.enter_year("20x1")
+    box = wait_for_error_box(app)
+    check(box.name() == "Kalender", f"the error box is captioned {box.name()!r}")
+
+
 def test_tenro_closed_by_window_manager_ends_with_status_0(build):
     if not screen.display.window_manager:
         raise Skip("only a window manager can ask a window to close")
@@ -444,12 +509,16 @@ CASES = [
     test_tenro_starts_centred_with_title,
     test_tenro_year_and_enter_moves_grids,
     test_tenro_invalid_text_shows_error_box,
+    test_tenro_typing_after_error_box_replaces_year,
+    test_tenro_middle_press_selects_year,
+    test_tenro_renamed_copy_keeps_its_caption,
     test_tenro_closed_by_window_manager_ends_with_status_0,
     test_gulpo_starts_asleep_with_fish_at_start,
     test_gulpo_drag_onto_gulpo_eats,
     test_gulpo_drop_on_background_reacts,
     test_gulpo_drop_on_button_shows_centred_dialog,
     test_gulpo_end_button_ends_with_status_0,
+    test_gulpo_enter_on_end_button_ends_with_status_0,
 ]
 
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -87,7 +88,7 @@ void showError(const QString &message)
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
 
-    QWidget *parent = QApplication::activeWindow();
+    const QPointer<QWidget> parent = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), QString(),
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
@@ -96,6 +97,11 @@ void showError(const QString &message)
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     box.setText(fitted(withFullStop(message), QFontMetrics(box.font()), screen->availableGeometry()));
     box.exec();
+    // Without a window manager nobody hands the focus back to the window the
+    // box came from: keys would reach its focused control unannounced, with no
+    // focus-in to prepare it (a year box would not select its text).
+    if (parent)
+        parent->activateWindow();
 }
 
 void showCurrentException()
