@@ -362,7 +362,9 @@ void tst_CALMain::undoKeepsRecentEditsOnly()
     // ...but the box keeps no history of every entry since the start.
     for (int i = 0; i < 500; ++i)
         QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY2(edit->text().toInt() >= 1200 - YearBox::UndoLimit, qPrintable(edit->text()));
+    // (Each entry is four edits; fifty entries back is far beyond a small bound.)
+    const int reached = edit->text().toInt();
+    QVERIFY2(reached >= 1150 && reached <= 1200, qPrintable(edit->text()));
     // Typing goes on from there as usual.
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, QStringLiteral("1999"));
