@@ -273,27 +273,27 @@ def test_gulpo_drop_on_button_shows_centred_dialog(build):
     poll(lambda: game.find_swimming_fish(Shot()) is not None, "the fish back on its line")
 
 
+def check_ends_with_status_0(process, after):
+    try:
+        status = process.wait(DEADLINE_S)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program still runs after {after}")
+    check(status == 0, f"the program ended with status {status}")
+
+
 def test_gulpo_enter_on_end_button_ends_with_status_0(build):
     # The end button has the focus at start; Enter clicks it, as Space does.
     game = Gulpo(build)
     focus(game.window)
     xdotool("key", "Return")
-    try:
-        status = game.process.wait(DEADLINE_S)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program still runs after Enter on the end button")
-    check(status == 0, f"the program ended with status {status}")
+    check_ends_with_status_0(game.process, "Enter on the end button")
 
 
 def test_gulpo_end_button_ends_with_status_0(build):
     game = Gulpo(build)
     x, y = game.screen(BTN_END[0] + BTN_END[2] // 2, BTN_END[1] + BTN_END[3] // 2)
     xdotool("mousemove", x, y, "click", 1)
-    try:
-        status = game.process.wait(DEADLINE_S)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program still runs after the end button")
-    check(status == 0, f"the program ended with status {status}")
+    check_ends_with_status_0(game.process, "the end button")
 
 
 # --- Tenro ---------------------------------------------------------------------
