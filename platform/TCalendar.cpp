@@ -2,6 +2,7 @@
 
 #include "Announce.h"
 #include "Error.h"
+#include "ErrorBox.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -146,6 +148,28 @@ QString TCalendar::CellText(int col, int row) const
     return n ? QString::number(n) : QString();
 }
 
+QDate TCalendar::dateAt(int col, int row) const
+{
+    const int n = dayAt(col, row);
+    return n ? QDate(year(), month(), n) : QDate();
+}
+
+void TCalendar::setDayColour(DayColour colour)
+{
+    m_dayColour = std::move(colour);
+    update();
+}
+
+void TCalendar::setDayDescription(DayDescription description)
+{
+    m_dayDescription = std::move(description);
+}
+
+QString TCalendar::dayDescription(QDate date) const
+{
+    return m_dayDescription && date.isValid() ? m_dayDescription(date) : QString();
+}
+
 QRect TCalendar::clientRect() const
 {
     return rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
@@ -258,6 +282,10 @@ void TCalendar::paintEvent(QPaintEvent *)
             } else if (selected) {
                 p.fillRect(cell, pal.color(QPalette::Active, QPalette::Highlight));
                 text = pal.color(QPalette::Active, QPalette::HighlightedText);
+            } else if (m_dayColour) {
+                if (const QDate date = dateAt(c, r); date.isValid())
+                    if (const QColor colour = m_dayColour(date); colour.isValid())
+                        text = colour;
             }
 
             const QString s = CellText(c, r);
@@ -295,6 +323,27 @@ const TCalendar::LaidOutText &TCalendar::laidOut(const QString &fontKey, const Q
         it = cache.insert(key, {QFontMetrics(font()).horizontalAdvance(text), laid});
     }
     return *it;
+}
+
+bool TCalendar::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || !m_dayDescription)
+        return QWidget::event(event);
+    // Each day cell has its own tooltip; header and blank cells have none.
+    try {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        int c, r;
+        const QString text = cellAt(help->pos(), &c, &r) ? dayDescription(dateAt(c, r)) : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this, cellRect(c, r));
+        }
+    } catch (...) {
+        showCurrentException();
+    }
+    return true;
 }
 
 void TCalendar::changeEvent(QEvent *event)

@@ -73,6 +73,22 @@ public:
     int rowHeight() const;
     QRect cellRect(int col, int row) const;
 
+    // The date shown in a cell; invalid for header and blank cells.
+    QDate dateAt(int col, int row) const;
+
+    // Optional: the colour of a day's number, by date. Without it, or where it
+    // gives an invalid colour, the number takes the palette's text colour; the
+    // selected cell always keeps the highlight colours.
+    using DayColour = std::function<QColor(QDate)>;
+    void setDayColour(DayColour colour);
+
+    // Optional: a day's description, shown as the cell's tooltip and read by a
+    // screen reader. Without it a cell has no tooltip.
+    using DayDescription = std::function<QString(QDate)>;
+    void setDayDescription(DayDescription description);
+    bool hasDayDescription() const { return bool(m_dayDescription); }
+    QString dayDescription(QDate date) const;
+
     // The seven abbreviated weekday names, Sunday first, with English names
     // standing in for any the locale leaves empty.
     static QStringList weekdayNames(const QLocale &locale);
@@ -83,6 +99,7 @@ signals:
     void OnChange();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -113,6 +130,8 @@ private:
     bool m_selecting = false;
     int m_announcedCell = -1; // child index of the selection as last announced
     QStringList m_weekdayNames;
+    DayColour m_dayColour;
+    DayDescription m_dayDescription;
 
     // Cell texts laid out once for all grids: shaping a text costs far more
     // than drawing it, and the grids only ever show 31 day numbers and 7

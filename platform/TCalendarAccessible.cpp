@@ -39,7 +39,11 @@ public:
         if (t == QAccessible::Name)
             return m_calendar->CellText(m_col, m_row);
         if (t == QAccessible::Description && day() > 0) {
+            // The grid's own description of the day where it has one, as its
+            // tooltip shows it; the name stays the bare day number.
             const QDate date(m_calendar->year(), m_calendar->month(), day());
+            if (m_calendar->hasDayDescription())
+                return m_calendar->dayDescription(date);
             return m_calendar->locale().toString(date, QLocale::LongFormat);
         }
         return {};

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -55,6 +56,24 @@ QPoint centreOfDay(const TCalendar &grid, int day)
     return {};
 }
 
+bool cellHasColour(const QImage &image, const QRect &cell, const QColor &colour)
+{
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixel(x, y) == colour.rgb())
+                return true;
+    return false;
+}
+
+QPoint cellOfDay(const TCalendar &grid, int day)
+{
+    for (int r = 1; r < TCalendar::RowCount; ++r)
+        for (int c = 0; c < TCalendar::ColCount; ++c)
+            if (grid.CellText(c, r) == QString::number(day))
+                return {c, r};
+    return {-1, -1};
+}
+
 } // namespace
 
 class tst_TCalendar : public QObject
@@ -87,6 +106,13 @@ private slots:
     void paintsSelectedCellHighlighted();
     void cellTextCentredInItsOwnFont_data();
     void cellTextCentredInItsOwnFont();
+    void dateAt_data();
+    void dateAt();
+    void dayColours_data();
+    void dayColours();
+    void dayColourUnsetOrInvalidPaintsAsWithout();
+    void tooltips_data();
+    void tooltips();
 };
 
 void tst_TCalendar::setUpOnToday()
@@ -630,6 +656,106 @@ void tst_TCalendar::cellTextCentredInItsOwnFont()
                  qPrintable(QStringLiteral("%1 px: ink centred at %2, the cell at %3")
                                 .arg(size).arg(inkCentre(g.grid, 4, 4)).arg(centre)));
     }
+}
+
+void tst_TCalendar::dateAt_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QDate>("date");
+    // January 2001 begins on a Monday and ends on a Wednesday.
+    QTest::newRow("header") << 1 << 0 << QDate();
+    QTest::newRow("blank before day 1") << 0 << 1 << QDate();
+    QTest::newRow("day 1") << 1 << 1 << QDate(2001, 1, 1);
+    QTest::newRow("day 31") << 3 << 5 << QDate(2001, 1, 31);
+    QTest::newRow("blank after the last day") << 4 << 5 << QDate();
+    QTest::newRow("outside the grid") << 7 << 1 << QDate();
+}
+
+void tst_TCalendar::dateAt()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QDate, date);
+    GridOn g(QDate(2001, 1, 15));
+    QCOMPARE(g.grid.dateAt(col, row), date);
+}
+
+void tst_TCalendar::dayColours_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("seen"); // which colour the number is drawn in
+    // 14 January 2001 is a Sunday and the selected day.
+    QTest::newRow("a Sunday in the hook's colour") << 7 << "hook";
+    QTest::newRow("a Monday the hook leaves alone") << 8 << "text";
+    QTest::newRow("the selected Sunday keeps the highlight") << 14 << "highlight";
+}
+
+void tst_TCalendar::dayColours()
+{
+    QFETCH(int, day);
+    QFETCH(QString, seen);
+    const QColor red(200, 0, 0);
+    GridOn g(QDate(2001, 1, 14));
+    g.grid.setDayColour([red](QDate date) { return date.dayOfWeek() == Qt::Sunday ? red : QColor(); });
+    const QImage image = g.grid.grab().toImage();
+    const QPalette &pal = g.grid.palette();
+    const QPoint at = cellOfDay(g.grid, day);
+    const QRect cell = g.grid.cellRect(at.x(), at.y());
+    QCOMPARE(cellHasColour(image, cell, red), seen == "hook");
+    QCOMPARE(cellHasColour(image, cell, pal.color(QPalette::Active, QPalette::Text)), seen == "text");
+    // Highlighted text is white, as are plain cells: the highlight shows in the background.
+    QCOMPARE(cellHasColour(image, cell, pal.color(QPalette::Active, QPalette::Highlight)), seen == "highlight");
+}
+
+void tst_TCalendar::dayColourUnsetOrInvalidPaintsAsWithout()
+{
+    GridOn g(QDate(2001, 1, 14));
+    const QImage plain = g.grid.grab().toImage();
+    g.grid.setDayColour([](QDate) { return QColor(); });
+    QCOMPARE(g.grid.grab().toImage(), plain);
+    g.grid.setDayColour([](QDate) { return QColor(Qt::red); });
+    QVERIFY(g.grid.grab().toImage() != plain);
+    g.grid.setDayColour({});
+    QCOMPARE(g.grid.grab().toImage(), plain);
+}
+
+void tst_TCalendar::tooltips_data()
+{
+    QTest::addColumn<bool>("hooked");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("tip"); // empty: no tooltip shown
+    // January 2001 begins on a Monday.
+    QTest::newRow("day cell") << true << 1 << 1 << "day 2001-01-01";
+    QTest::newRow("last day") << true << 3 << 5 << "day 2001-01-31";
+    QTest::newRow("header cell") << true << 1 << 0 << "";
+    QTest::newRow("blank cell") << true << 0 << 1 << "";
+    QTest::newRow("no description set") << false << 1 << 1 << "";
+}
+
+void tst_TCalendar::tooltips()
+{
+    QFETCH(bool, hooked);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, tip);
+    GridOn g(QDate(2001, 1, 15));
+    if (hooked)
+        g.grid.setDayDescription([](QDate date) { return QStringLiteral("day ") + date.toString(Qt::ISODate); });
+    g.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.grid));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    const QPoint pos = g.grid.cellRect(col, row).center();
+    QHelpEvent help(QEvent::ToolTip, pos, g.grid.mapToGlobal(pos));
+    QApplication::sendEvent(&g.grid, &help);
+    QCOMPARE(QToolTip::isVisible(), !tip.isEmpty());
+    if (!tip.isEmpty())
+        QCOMPARE(QToolTip::text(), tip);
+    QCOMPARE(g.grid.dayDescription(g.grid.dateAt(col, row)), tip);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_TCalendar)

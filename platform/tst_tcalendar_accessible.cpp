@@ -88,6 +88,7 @@ private slots:
     void cellGeometry();
     void keyMoveAnnounced();
     void otherMonthAnnounced();
+    void descriptionFromTheGrid();
 };
 
 void tst_TCalendarAccessible::initTestCase()
@@ -295,6 +296,33 @@ void tst_TCalendarAccessible::otherMonthAnnounced()
     QVERIFY(listener.children(QAccessible::Focus, g.grid.get()).isEmpty());
     QCOMPARE(name(t->cellAt(0, 6)), QStringLiteral("1"));
     QCOMPARE(index15, 3 * 7 + 6);
+}
+
+void tst_TCalendarAccessible::descriptionFromTheGrid()
+{
+    GridOn g(QDate(2001, 1, 15));
+    QAccessibleTableInterface *t = g.table()->tableInterface();
+    QAccessibleInterface *first = t->cellAt(0, 1); // 1 January 2001, a Monday
+    QAccessibleInterface *header = g.table()->child(1);
+    const QString longDate = QLocale::c().toString(QDate(2001, 1, 1), QLocale::LongFormat);
+    QCOMPARE(first->text(QAccessible::Description), longDate);
+
+    // The grid's description of a day replaces the long date; the name stays
+    // the day number, and header and blank cells stay without a description.
+    g.grid->setDayDescription([](QDate date) { return QStringLiteral("day ") + date.toString(Qt::ISODate); });
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("1"));
+    QCOMPARE(first->text(QAccessible::Description), QStringLiteral("day 2001-01-01"));
+    QCOMPARE(t->cellAt(0, 0)->text(QAccessible::Description), QString());
+    QCOMPARE(header->text(QAccessible::Description), QString());
+    // In 2002 the month begins on a Tuesday.
+    g.grid->setYear(2002);
+    QCOMPARE(first->text(QAccessible::Description), QString());
+    QAccessibleInterface *tuesday = t->cellAt(0, 2);
+    QCOMPARE(tuesday->text(QAccessible::Description), QStringLiteral("day 2002-01-01"));
+
+    g.grid->setDayDescription({});
+    QCOMPARE(tuesday->text(QAccessible::Description),
+             QLocale::c().toString(QDate(2002, 1, 1), QLocale::LongFormat));
 }
 
 QTEST_MAIN(tst_TCalendarAccessible)
