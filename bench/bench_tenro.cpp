@@ -31,7 +31,7 @@ void bench_Tenro::applyYearWithRepaints()
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QList<TCalendar *> grids;
     for (int i = 1; i <= 12; ++i)
-        grids << Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+        grids << Form1->calendar(i);
 
     int year = 2001;
     QBENCHMARK {

@@ -56,11 +56,6 @@ void keepDayWithin(TCalendar *grid, int year, int month)
         grid->setDay(last);
 }
 
-TCalendar *grid(const QWidget *form, int i)
-{
-    return form->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -87,7 +82,7 @@ TForm1::TForm1(QWidget *parent)
 
     QWidget *previous = Edit1;
     for (int i = 1; i <= 12; ++i) {
-        auto *label = new QLabel(this);
+        auto *label = Label[i - 1] = new QLabel(this);
         label->setObjectName(QStringLiteral("Label") + QString::number(i));
         label->move(LabelPlaces[i - 1]);
         label->resize(LabelSize);
@@ -96,7 +91,7 @@ TForm1::TForm1(QWidget *parent)
         // shows, so the designed caption is not measured.
         label->setText(QStringLiteral("Label1"));
 
-        auto *calendar = new TCalendar(this);
+        auto *calendar = Calendar[i - 1] = new TCalendar(this);
         calendar->setObjectName(QStringLiteral("Calendar") + QString::number(i));
         calendar->setGeometry(GridPlaces[i - 1]);
         calendar->setFont(designedFont(QStringLiteral("標準ゴシック"), 15, true));
@@ -122,11 +117,11 @@ void TForm1::FormCreate()
 {
     move(centredPosition(QGuiApplication::primaryScreen()->geometry().size()));
     for (int i = 1; i <= 12; ++i) {
-        TCalendar *calendar = grid(this, i);
+        TCalendar *calendar = this->calendar(i);
         keepDayWithin(calendar, calendar->year(), i);
         calendar->setMonth(i);
 
-        auto *label = findChild<QLabel *>(QStringLiteral("Label") + QString::number(i));
+        QLabel *label = this->label(i);
         setColour(label, QPalette::Window, Qt::white);
         setCaption(label, QString::number(i) + QStringLiteral("月"));
     }
@@ -146,7 +141,7 @@ void ApplyYear(int Year)
     if (Year < 1 || Year > 9998)
         return;
     for (int i = 1; i <= 12; ++i) {
-        TCalendar *calendar = grid(Form1, i);
+        TCalendar *calendar = Form1->calendar(i);
         keepDayWithin(calendar, Year, calendar->month());
         calendar->setYear(Year);
     }

@@ -6,7 +6,14 @@
 #include <QSize>
 #include <QWidget>
 
+#include <array>
+
+class QLabel;
 class YearBox;
+
+namespace platform {
+class TCalendar;
+}
 
 class TForm1 : public QWidget
 {
@@ -28,9 +35,17 @@ public:
 
     YearBox *Edit1 = nullptr;
 
+    // The grid of a month and the label above it, month 1 to 12; always use these.
+    platform::TCalendar *calendar(int month) const { return Calendar.at(month - 1); }
+    QLabel *label(int month) const { return Label.at(month - 1); }
+
 public slots:
     void FormCreate();
     void Edit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+
+private:
+    std::array<platform::TCalendar *, 12> Calendar{};
+    std::array<QLabel *, 12> Label{};
 };
 
 extern TForm1 *Form1;

@@ -18,12 +18,12 @@ namespace {
 
 TCalendar *grid(int i)
 {
-    return Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+    return Form1->calendar(i);
 }
 
 QLabel *label(int i)
 {
-    return Form1->findChild<QLabel *>(QStringLiteral("Label") + QString::number(i));
+    return Form1->label(i);
 }
 
 QDate dateOf(int i)
@@ -120,6 +120,9 @@ void tst_CALMain::startUp()
     QVERIFY(Form1->Edit1->font().bold());
 
     for (int i = 1; i <= 12; ++i) {
+        // The accessor hands out the controls the design names.
+        QCOMPARE(grid(i)->objectName(), QStringLiteral("Calendar%1").arg(i));
+        QCOMPARE(label(i)->objectName(), QStringLiteral("Label%1").arg(i));
         QCOMPARE(dateOf(i), QDate(2024, i, 15));
         QVERIFY(!grid(i)->useCurrentDate());
         QCOMPARE(grid(i)->startOfWeek(), 0);

@@ -31,7 +31,7 @@ private:
     }
     static TCalendar *grid(int i)
     {
-        return Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+        return Form1->calendar(i);
     }
 };
 
@@ -76,7 +76,7 @@ void tst_CALMainAccessible::gridsNamedByTheirLabels()
 {
     QFETCH(int, month);
     const QString name = QString::number(month) + QStringLiteral("月");
-    auto *label = Form1->findChild<QLabel *>(QStringLiteral("Label") + QString::number(month));
+    QLabel *label = Form1->label(month);
     QCOMPARE(accessible(label)->text(QAccessible::Name), name);
 
     QAccessibleInterface *table = accessible(grid(month));

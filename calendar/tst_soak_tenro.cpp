@@ -28,7 +28,7 @@ namespace {
 
 TCalendar *grid(int i)
 {
-    return Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
+    return Form1->calendar(i);
 }
 
 // Texts of the kinds a user types: plain, signed, padded and hex years, in and
