@@ -2,13 +2,26 @@
 
 #include "Application.h"
 #include "ErrorBox.h"
+#include "Holidays.h"
 #include "StrToInt.h"
 #include "TCalendar.h"
 #include "YearBox.h"
+#include "YearPage.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <functional>
 
@@ -33,6 +46,7 @@ constexpr QRect GridPlaces[12] = {
 };
 constexpr QRect YearBoxPlace{272, 0, 65, 27};
 const QColor Olive{128, 128, 0};
+const QString ColoursKey = QStringLiteral("HolidayColours");
 
 void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
@@ -55,6 +69,26 @@ void keepDayWithin(TCalendar *grid, int year, int month)
     if (grid->day() > last)
         grid->setDay(last);
 }
+
+// The one settings file: INI, under the user's config folder.
+struct Settings : QSettings
+{
+    Settings()
+        : QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(TForm1::SettingsOrganisation),
+                    QString::fromLatin1(TForm1::SettingsApplication))
+    {
+    }
+};
+
+// Only the word written when the user turned the colours on counts; a damaged
+// or unreadable file reads as off.
+bool rememberedColours()
+{
+    return Settings().value(ColoursKey).toString() == u"true";
+}
+
+const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString PngFilter = QStringLiteral("PNG 画像 (*.png)");
 
 } // namespace
 
@@ -98,13 +132,131 @@ TForm1::TForm1(QWidget *parent)
         setColour(calendar, QPalette::Text, Qt::black);
         calendar->setStartOfWeek(0);
         calendar->setUseCurrentDate(false);
+        calendar->setDayDescription(holidays::dayDescription);
         // The label above a grid names it for a screen reader.
         label->setBuddy(calendar);
         setTabOrder(previous, calendar);
         previous = calendar;
     }
 
+    choosePrinter = [this](QPrinter *printer) {
+        QPrintDialog dialog(printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    chooseSaveFile = [this](const QString &suggested) {
+        QString filter = PdfFilter;
+        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存"), suggested,
+                                                          PdfFilter + QStringLiteral(";;") + PngFilter, &filter);
+        return name.isEmpty() ? name : withSuffix(name, filter == PngFilter);
+    };
+
+    if (rememberedColours())
+        applyColours(true);
+    // The menu and its shortcuts are not needed for the first frame.
+    QTimer::singleShot(0, this, [this] { platform::guarded([this] { createActions(); }); });
+
     platform::guarded([this] { FormCreate(); });
+}
+
+void TForm1::createActions()
+{
+    if (actColours)
+        return;
+    actColours = new QAction(QStringLiteral("祝日と土日を色分け"), this);
+    actColours->setObjectName(QStringLiteral("actColours"));
+    actColours->setCheckable(true);
+    actColours->setChecked(m_coloursOn);
+    connect(actColours, &QAction::toggled, this, [this](bool on) { platform::guarded([this, on] { setColoursOn(on); }); });
+
+    actPrint = new QAction(QStringLiteral("印刷..."), this);
+    actPrint->setObjectName(QStringLiteral("actPrint"));
+    actPrint->setShortcut(QKeySequence::Print);
+    connect(actPrint, &QAction::triggered, this, [this] { platform::guarded([this] { PrintYear(); }); });
+
+    actSave = new QAction(QStringLiteral("PDF・PNG で保存..."), this);
+    actSave->setObjectName(QStringLiteral("actSave"));
+    actSave->setShortcut(QKeySequence::Save);
+    connect(actSave, &QAction::triggered, this, [this] { platform::guarded([this] { SaveYear(); }); });
+
+    addAction(actPrint);
+    addAction(actSave);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The year box keeps its own menu; grids and labels leave theirs to us.
+    platform::guarded([this, event] {
+        createActions();
+        if (!m_menu) {
+            m_menu = new QMenu(this);
+            m_menu->setObjectName(QStringLiteral("mnuContext"));
+            m_menu->addAction(actColours);
+            m_menu->addSeparator();
+            m_menu->addAction(actPrint);
+            m_menu->addAction(actSave);
+        }
+        m_menu->popup(event->globalPos());
+    });
+}
+
+void TForm1::setColoursOn(bool on)
+{
+    if (on == m_coloursOn)
+        return;
+    applyColours(on);
+    if (actColours)
+        actColours->setChecked(on);
+    // A file that cannot be written only means the choice is not remembered.
+    Settings().setValue(ColoursKey, on);
+}
+
+void TForm1::applyColours(bool on)
+{
+    m_coloursOn = on;
+    const TCalendar::DayColour colour = [this](QDate date) { return m_dayColours.colourOf(date); };
+    for (TCalendar *calendar : Calendar)
+        calendar->setDayColour(on ? colour : TCalendar::DayColour());
+}
+
+int TForm1::shownYear() const
+{
+    return calendar(1)->year();
+}
+
+QString TForm1::withSuffix(const QString &fileName, bool pngChosen)
+{
+    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+        || fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return fileName;
+    return fileName + (pngChosen ? QStringLiteral(".png") : QStringLiteral(".pdf"));
+}
+
+void TForm1::PrintYear()
+{
+    const int year = shownYear();
+    QPrinter printer(QPrinter::HighResolution);
+    yearpage::setUpPage(printer);
+    printer.setDocName(yearpage::heading(year));
+    if (!choosePrinter(&printer))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        platform::showError(QStringLiteral("印刷できませんでした"));
+        return;
+    }
+    yearpage::paint(painter, year, {TCalendar::weekdayNames(locale()), m_coloursOn});
+    painter.end();
+}
+
+void TForm1::SaveYear()
+{
+    const int year = shownYear();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fileName = chooseSaveFile(QDir(folder).filePath(QString::number(year) + QStringLiteral(".pdf")));
+    if (fileName.isEmpty())
+        return;
+    if (!yearpage::save(fileName, year, {TCalendar::weekdayNames(locale()), m_coloursOn}))
+        platform::showError(QStringLiteral("%1 に保存できませんでした").arg(QDir::toNativeSeparators(fileName)));
 }
 
 QPoint TForm1::centredPosition(QSize screen)

@@ -1,14 +1,22 @@
 // Tenro's window: the twelve month grids of one year under their labels, and
-// the year box that moves all of them to another year.
+// the year box that moves all of them to another year. A right click anywhere
+// but in the year box opens a menu that colours the days as Japanese calendars
+// print them, prints the year, or saves it as PDF or PNG.
 #pragma once
+
+#include "DayColours.h"
 
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
+class QAction;
 class QLabel;
+class QMenu;
+class QPrinter;
 class YearBox;
 
 namespace platform {
@@ -39,13 +47,51 @@ public:
     platform::TCalendar *calendar(int month) const { return Calendar.at(month - 1); }
     QLabel *label(int month) const { return Label.at(month - 1); }
 
+    // Sundays and holidays in red, Saturdays in blue; off unless the user
+    // turned it on, which is remembered for the next start.
+    bool coloursOn() const { return m_coloursOn; }
+    void setColoursOn(bool on);
+
+    // Where the remembered choice lives: an INI file under the user's config
+    // folder (~/.config/tenro/tenro.ini).
+    static constexpr const char *SettingsOrganisation = "tenro";
+    static constexpr const char *SettingsApplication = "tenro";
+
+    // The menu's commands, made once the window is up; Ctrl+P and Ctrl+S reach
+    // the last two from anywhere in the window.
+    QAction *actColours = nullptr;
+    QAction *actPrint = nullptr;
+    QAction *actSave = nullptr;
+    QMenu *contextMenu() const { return m_menu; }
+
+    // Where printing and saving ask the user: the print dialog (false when
+    // cancelled) and the file dialog (an empty name when cancelled). Tests
+    // answer in their place.
+    std::function<bool(QPrinter *)> choosePrinter;
+    std::function<QString(const QString &suggested)> chooseSaveFile;
+
+    // A name typed without .pdf or .png takes the suffix of the chosen filter.
+    static QString withSuffix(const QString &fileName, bool pngChosen);
+
 public slots:
     void FormCreate();
     void Edit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void PrintYear();
+    void SaveYear();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void createActions();
+    void applyColours(bool on);
+    int shownYear() const;
+
     std::array<platform::TCalendar *, 12> Calendar{};
     std::array<QLabel *, 12> Label{};
+    bool m_coloursOn = false;
+    DayColours m_dayColours;
+    QMenu *m_menu = nullptr;
 };
 
 extern TForm1 *Form1;

@@ -1,15 +1,28 @@
 #include "CALMain.h"
+#include "DayColours.h"
+#include "Holidays.h"
 #include "TCalendar.h"
 #include "YearBox.h"
 
 #include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
+#include "MouseDriver.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using platform::TCalendar;
 using testing::ModalBoxWatcher;
@@ -40,12 +53,46 @@ QPoint centreOfDay(const TCalendar *calendar, int day)
     return {};
 }
 
+QRect cellOfDay(const TCalendar *calendar, int day)
+{
+    for (int r = 1; r < TCalendar::RowCount; ++r)
+        for (int c = 0; c < TCalendar::ColCount; ++c)
+            if (calendar->CellText(c, r) == QString::number(day))
+                return calendar->cellRect(c, r);
+    return {};
+}
+
+bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour.rgb())
+                return true;
+    return false;
+}
+
+QString settingsFile()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(TForm1::SettingsOrganisation),
+                     QString::fromLatin1(TForm1::SettingsApplication))
+        .fileName();
+}
+
+// Clears the remembered settings, whatever stands in the file's place.
+void forgetSettings()
+{
+    const QString file = settingsFile();
+    QDir(file).removeRecursively();
+    QFile::remove(file);
+}
+
 } // namespace
 
 class tst_CALMain : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -71,6 +118,24 @@ private slots:
     void centring();
     void centredOnPrimaryScreen();
 
+    void contextMenuPlaces_data();
+    void contextMenuPlaces();
+    void coloursPaintTheDays();
+    void coloursRemembered();
+    void brokenSettingsStartOff_data();
+    void brokenSettingsStartOff();
+    void daysDescribed();
+    void saveByType_data();
+    void saveByType();
+    void saveCancelled();
+    void saveFailureShowsBox_data();
+    void saveFailureShowsBox();
+    void printsTheShownYear();
+    void shortcuts_data();
+    void shortcuts();
+    void suffixFromFilter_data();
+    void suffixFromFilter();
+
 private:
     void startOn(QDate today);
     void enterYear(const QString &text);
@@ -83,6 +148,7 @@ void tst_CALMain::startOn(QDate today)
     Form1 = new TForm1;
     Form1->show();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_VERIFY(Form1->actColours);
 }
 
 void tst_CALMain::enterYear(const QString &text)
@@ -92,8 +158,15 @@ void tst_CALMain::enterYear(const QString &text)
     QTest::keyClick(Form1->Edit1, Qt::Key_Return);
 }
 
+void tst_CALMain::initTestCase()
+{
+    // Settings go to a folder of the test's own, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
 void tst_CALMain::init()
 {
+    forgetSettings();
     startOn(QDate(2024, 6, 15));
 }
 
@@ -482,6 +555,307 @@ void tst_CALMain::centredOnPrimaryScreen()
 {
     TForm1 form;
     QCOMPARE(form.pos(), TForm1::centredPosition(QGuiApplication::primaryScreen()->geometry().size()));
+}
+
+void tst_CALMain::contextMenuPlaces_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("ours"); // our menu, not the year box's own
+    QTest::newRow("a day of a grid") << "grid" << true;
+    QTest::newRow("a grid's header") << "header" << true;
+    QTest::newRow("a label") << "label" << true;
+    QTest::newRow("the window's background") << "background" << true;
+    QTest::newRow("the year box") << "box" << false;
+}
+
+void tst_CALMain::contextMenuPlaces()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, ours);
+    TCalendar *may = grid(5);
+    QPoint at;
+    if (place == "grid")
+        at = may->mapTo(Form1, centreOfDay(may, 20));
+    else if (place == "header")
+        at = may->mapTo(Form1, may->cellRect(3, 0).center());
+    else if (place == "label")
+        at = label(5)->geometry().center();
+    else if (place == "background")
+        at = QPoint(4, 300);
+    else
+        at = Form1->Edit1->geometry().center();
+
+    testing::MouseDriver mouse(Form1);
+    mouse.press(Qt::RightButton, at);
+    mouse.release(Qt::RightButton, at);
+    if (ours) {
+        QTRY_VERIFY(Form1->contextMenu() && Form1->contextMenu()->isVisible());
+        QList<QAction *> entries = Form1->contextMenu()->actions();
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries.at(0)->text(), QStringLiteral("祝日と土日を色分け"));
+        QVERIFY(entries.at(0)->isCheckable());
+        QVERIFY(entries.at(1)->isSeparator());
+        QCOMPARE(entries.at(2), Form1->actPrint);
+        QCOMPARE(entries.at(3), Form1->actSave);
+        Form1->contextMenu()->close();
+    } else {
+        // The box's own edit menu comes up instead.
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(QApplication::activePopupWidget() != Form1->contextMenu());
+        QApplication::activePopupWidget()->close();
+    }
+    // A right press selects nothing.
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(2024, i, 15));
+}
+
+void tst_CALMain::coloursPaintTheDays()
+{
+    // June 2024: the 1st is a Saturday, the 2nd a Sunday, the 3rd a Monday;
+    // the 15th, a Saturday, is selected.
+    TCalendar *june = grid(6);
+    const QImage plain = june->grab().toImage();
+    const QColor text = june->palette().color(QPalette::Active, QPalette::Text);
+    QVERIFY(!hasColour(plain, june->rect(), DayColours::Holiday));
+    QVERIFY(!hasColour(plain, june->rect(), DayColours::Saturday));
+
+    Form1->actColours->trigger();
+    QVERIFY(Form1->coloursOn());
+    const QImage coloured = june->grab().toImage();
+    QVERIFY(hasColour(coloured, cellOfDay(june, 2), DayColours::Holiday));
+    QVERIFY(!hasColour(coloured, cellOfDay(june, 2), text));
+    QVERIFY(hasColour(coloured, cellOfDay(june, 1), DayColours::Saturday));
+    QVERIFY(hasColour(coloured, cellOfDay(june, 3), text));
+    QVERIFY(!hasColour(coloured, cellOfDay(june, 3), DayColours::Holiday));
+    // The selected Saturday keeps the highlight, and the header is as it was.
+    QVERIFY(!hasColour(coloured, cellOfDay(june, 15), DayColours::Saturday));
+    QCOMPARE(coloured.copy(june->cellRect(0, 0)), plain.copy(june->cellRect(0, 0)));
+    // Every grid follows.
+    for (int i = 1; i <= 12; ++i)
+        QVERIFY(hasColour(grid(i)->grab().toImage(), grid(i)->rect(), DayColours::Holiday));
+
+    Form1->actColours->trigger();
+    QVERIFY(!Form1->coloursOn());
+    QCOMPARE(june->grab().toImage(), plain);
+}
+
+void tst_CALMain::coloursRemembered()
+{
+    QVERIFY(!Form1->actColours->isChecked());
+    Form1->actColours->trigger();
+    startOn(QDate(2024, 6, 15));
+    QVERIFY(Form1->coloursOn());
+    QVERIFY(Form1->actColours->isChecked());
+    QVERIFY(hasColour(grid(6)->grab().toImage(), cellOfDay(grid(6), 2), DayColours::Holiday));
+
+    Form1->actColours->trigger();
+    startOn(QDate(2024, 6, 15));
+    QVERIFY(!Form1->coloursOn());
+    QVERIFY(!Form1->actColours->isChecked());
+}
+
+void tst_CALMain::brokenSettingsStartOff_data()
+{
+    QTest::addColumn<QByteArray>("content"); // written to the settings file
+    QTest::addColumn<bool>("folder");         // a folder stands in the file's place
+    QTest::addColumn<bool>("on");
+    static const char garbage[] = "\x00\xff[[[=\n\xfe=\x01\n[HolidayColours";
+    QTest::newRow("binary garbage") << QByteArray(garbage, sizeof garbage - 1) << false << false;
+    QTest::newRow("not a truth value") << QByteArray("[General]\nHolidayColours=maybe\n") << false << false;
+    QTest::newRow("a number") << QByteArray("[General]\nHolidayColours=1\n") << false << false;
+    QTest::newRow("unreadable: a folder") << QByteArray() << true << false;
+    QTest::newRow("written by hand, on") << QByteArray("[General]\nHolidayColours=true\n") << false << true;
+}
+
+void tst_CALMain::brokenSettingsStartOff()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
+    QFETCH(bool, on);
+    const QString file = settingsFile();
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    if (folder) {
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ModalBoxWatcher boxes;
+    startOn(QDate(2024, 6, 15));
+    QCOMPARE(Form1->coloursOn(), on);
+    // The switch still works, whether or not the choice can be kept.
+    Form1->actColours->trigger();
+    QCOMPARE(Form1->coloursOn(), !on);
+    QCOMPARE(hasColour(grid(6)->grab().toImage(), cellOfDay(grid(6), 2), DayColours::Holiday), !on);
+    QCOMPARE(boxes.texts(), QStringList());
+    forgetSettings();
+}
+
+void tst_CALMain::daysDescribed()
+{
+    // Hovering a day shows the day as the holiday rules describe it; a
+    // header cell shows nothing.
+    ApplyYear(2025);
+    TCalendar *may = grid(5);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const auto hover = [may](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, may->mapToGlobal(at));
+        QApplication::sendEvent(may, &help);
+    };
+    hover(may->cellRect(2, 0).center());
+    QVERIFY(!QToolTip::isVisible());
+    hover(centreOfDay(may, 6));
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), holidays::dayDescription(QDate(2025, 5, 6)));
+    QToolTip::hideText();
+}
+
+void tst_CALMain::saveByType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("pdf") << "year.pdf" << QByteArray("%PDF");
+    QTest::newRow("png") << "year.png" << QByteArray("\x89PNG");
+    QTest::newRow("PNG in capitals") << "YEAR.PNG" << QByteArray("\x89PNG");
+}
+
+void tst_CALMain::saveByType()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QString suggested;
+    Form1->chooseSaveFile = [&](const QString &s) { suggested = s; return path; };
+    ApplyYear(2025);
+    ModalBoxWatcher boxes;
+    Form1->SaveYear();
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("2025.pdf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(magic.size()), magic);
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+void tst_CALMain::saveCancelled()
+{
+    QString suggested;
+    Form1->chooseSaveFile = [&](const QString &s) { suggested = s; return QString(); };
+    ModalBoxWatcher boxes;
+    Form1->SaveYear();
+    QVERIFY(!suggested.isEmpty());
+    QVERIFY(!QFile::exists(suggested));
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+void tst_CALMain::saveFailureShowsBox_data()
+{
+    QTest::addColumn<QString>("name"); // within a fresh folder holding the file "plain"
+    QTest::newRow("below a plain file") << "plain/year.pdf";
+    QTest::newRow("in a missing folder") << "missing/year.png";
+    QTest::newRow("onto a folder") << "folder.pdf";
+}
+
+void tst_CALMain::saveFailureShowsBox()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+    const QString path = dir.filePath(name);
+    Form1->chooseSaveFile = [&](const QString &) { return path; };
+    ModalBoxWatcher boxes;
+    Form1->SaveYear();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に保存できませんでした.").arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    // Nothing else changed: no file left behind, the grids where they were.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    QCOMPARE(QFileInfo(plain.fileName()).size(), 0);
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(2024, i, 15));
+}
+
+void tst_CALMain::printsTheShownYear()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    bool asked = false;
+    Form1->choosePrinter = [&](QPrinter *printer) {
+        asked = true;
+        // The page as set up before the dialog: A4 landscape.
+        if (printer->pageLayout().orientation() != QPageLayout::Landscape
+            || printer->pageLayout().pageSize().id() != QPageSize::A4)
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return true;
+    };
+    ApplyYear(2025);
+    Form1->PrintYear();
+    QVERIFY(asked);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(4), QByteArray("%PDF"));
+
+    // Cancelled, nothing is printed.
+    QVERIFY(QFile::remove(path));
+    Form1->choosePrinter = [](QPrinter *) { return false; };
+    Form1->PrintYear();
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_CALMain::shortcuts_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Ctrl+P in the year box") << "box" << int(Qt::Key_P) << "print";
+    QTest::newRow("Ctrl+S in the year box") << "box" << int(Qt::Key_S) << "save";
+    QTest::newRow("Ctrl+P on a grid") << "grid" << int(Qt::Key_P) << "print";
+    QTest::newRow("Ctrl+S on a grid") << "grid" << int(Qt::Key_S) << "save";
+}
+
+void tst_CALMain::shortcuts()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, command);
+    QString asked;
+    Form1->choosePrinter = [&](QPrinter *) { asked = "print"; return false; };
+    Form1->chooseSaveFile = [&](const QString &) { asked = "save"; return QString(); };
+    QWidget *target = focus == "box" ? static_cast<QWidget *>(Form1->Edit1) : grid(3);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(asked, command);
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
+    for (int i = 1; i <= 12; ++i)
+        QCOMPARE(dateOf(i), QDate(2024, i, 15));
+}
+
+void tst_CALMain::suffixFromFilter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("png");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("bare name, PDF chosen") << "/tmp/year" << false << "/tmp/year.pdf";
+    QTest::newRow("bare name, PNG chosen") << "/tmp/year" << true << "/tmp/year.png";
+    QTest::newRow(".png typed, PDF chosen") << "/tmp/year.png" << false << "/tmp/year.png";
+    QTest::newRow(".PDF typed, PNG chosen") << "/tmp/year.PDF" << true << "/tmp/year.PDF";
+    QTest::newRow("other suffix kept, chosen one added") << "/tmp/year.2025" << false << "/tmp/year.2025.pdf";
+}
+
+void tst_CALMain::suffixFromFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, png);
+    QFETCH(QString, saved);
+    QCOMPARE(TForm1::withSuffix(typed, png), saved);
 }
 
 APPLICATION_TEST_MAIN(tst_CALMain)

@@ -2,6 +2,7 @@
 // month grid named by the label above it, and the grids' days readable.
 #include "Accessibility.h"
 #include "CALMain.h"
+#include "Holidays.h"
 #include "TCalendar.h"
 #include "YearBox.h"
 
@@ -23,6 +24,7 @@ private slots:
     void gridsNamedByTheirLabels_data();
     void gridsNamedByTheirLabels();
     void gridFollowsTheYear();
+    void daysReadAsTheirTooltips();
 
 private:
     static QAccessibleInterface *accessible(QObject *object)
@@ -103,6 +105,18 @@ void tst_CALMainAccessible::gridFollowsTheYear()
     QCOMPARE(february->cellAt(4, 2)->text(QAccessible::Name), QStringLiteral("28"));
     QVERIFY(february->cellAt(4, 3)->text(QAccessible::Name).isEmpty());
     QCOMPARE(february->selectedCells().value(0)->text(QAccessible::Name), QStringLiteral("15"));
+}
+
+void tst_CALMainAccessible::daysReadAsTheirTooltips()
+{
+    // May 2025 begins on a Thursday; the 6th is a Tuesday.
+    ApplyYear(2025);
+    QAccessibleTableInterface *may = accessible(grid(5))->tableInterface();
+    QAccessibleInterface *sixth = may->cellAt(1, 2);
+    QCOMPARE(sixth->text(QAccessible::Name), QStringLiteral("6"));
+    QCOMPARE(sixth->text(QAccessible::Description), holidays::dayDescription(QDate(2025, 5, 6)));
+    QCOMPARE(sixth->text(QAccessible::Description), grid(5)->dayDescription(QDate(2025, 5, 6)));
+    QCOMPARE(may->cellAt(0, 0)->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(tst_CALMainAccessible)

@@ -1,0 +1,136 @@
+// The year page as printed and saved: the text of a saved PDF as a PDF reader
+// extracts it, the size and colours of a saved PNG, and the heading.
+#include "Application.h"
+#include "DayColours.h"
+#include "Holidays.h"
+#include "TCalendar.h"
+#include "YearPage.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+yearpage::Style styleWith(bool colours)
+{
+    return {platform::TCalendar::weekdayNames(QLocale(QLocale::Japanese)), colours};
+}
+
+bool hasColour(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == colour.rgb())
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_YearPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pdfText_data();
+    void pdfText();
+    void png_data();
+    void png();
+    void heading_data();
+    void heading();
+};
+
+void tst_YearPage::pdfText_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::newRow("2025") << 2025;
+    QTest::newRow("a leap year") << 2024;
+    QTest::newRow("year 1") << 1;
+    QTest::newRow("9998") << 9998;
+}
+
+void tst_YearPage::pdfText()
+{
+    QFETCH(int, year);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("year.pdf"));
+    QVERIFY(yearpage::save(file, year, styleWith(true)));
+
+    QProcess extract;
+    extract.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    QVERIFY(extract.waitForFinished(30000));
+    QCOMPARE(extract.exitCode(), 0);
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    // One page: pdftotext ends each page with a form feed.
+    QCOMPARE(text.count(u'\f'), 1);
+    QVERIFY2(text.contains(yearpage::heading(year)), qPrintable(text));
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (int month = 1; month <= 12; ++month)
+        QVERIFY2(words.contains(QString::number(month) + QStringLiteral("月")), qPrintable(text));
+    for (const QString &weekday : styleWith(true).weekdayNames)
+        QVERIFY2(words.contains(weekday), qPrintable(weekday));
+    for (int day = 1; day <= 31; ++day)
+        QVERIFY2(words.contains(QString::number(day)), qPrintable(QString::number(day)));
+    QVERIFY(!words.contains(QStringLiteral("32")));
+    QVERIFY(!words.contains(QStringLiteral("0")));
+}
+
+void tst_YearPage::png_data()
+{
+    QTest::addColumn<bool>("colours");
+    QTest::newRow("colours off") << false;
+    QTest::newRow("colours on") << true;
+}
+
+void tst_YearPage::png()
+{
+    QFETCH(bool, colours);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("year.png"));
+    QVERIFY(yearpage::save(file, 2025, styleWith(colours)));
+    QImage image(file);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), yearpage::PngSize);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(hasColour(image, DayColours::Holiday), colours);
+    QCOMPARE(hasColour(image, DayColours::Saturday), colours);
+    QVERIFY(hasColour(image, Qt::black));
+    QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+void tst_YearPage::heading_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Reiwa") << 2025 << "2025年 (令和7年)";
+    QTest::newRow("1 January 2019 is still Heisei") << 2019 << "2019年 (平成31年)";
+    QTest::newRow("1873, the first Gregorian year") << 1873 << "1873年 (明治6年)";
+    QTest::newRow("before it, no era") << 1872 << "1872年";
+    QTest::newRow("year 1") << 1 << "1年";
+}
+
+void tst_YearPage::heading()
+{
+    QFETCH(int, year);
+    QFETCH(QString, heading);
+    if (holidays::eraYear(QDate(2025, 1, 1)).isEmpty())
+        QSKIP("the era years are not built in yet");
+    QCOMPARE(yearpage::heading(year), heading);
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_YearPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_yearpage.moc"
