@@ -1,6 +1,7 @@
-// Micro-benchmarks of Tenro: ApplyYear with the twelve grids repainted, the
-// month layout of every month the year box can reach (years 1 to 9998), and the
-// national holidays of a year, worked out and looked up again.
+// Micro-benchmarks of Tenro: ApplyYear with the twelve grids repainted, with
+// the day colours off and on, the month layout of every month the year box can
+// reach (years 1 to 9998), and the national holidays of a year, worked out and
+// looked up again.
 
 #include "CALMain.h"
 #include "Holidays.h"
@@ -8,6 +9,7 @@
 
 #include "ApplicationTestMain.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 using platform::TCalendar;
@@ -16,6 +18,8 @@ class bench_Tenro : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void applyYearWithRepaints_data();
     void applyYearWithRepaints();
     void monthLayoutOfAllMonths();
     void holidaysOfYearUncached();
@@ -23,10 +27,25 @@ private slots:
     void holidayOnEveryDayOfYear();
 };
 
+void bench_Tenro::initTestCase()
+{
+    // The colour switch is remembered: in a folder of the bench's own.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void bench_Tenro::applyYearWithRepaints_data()
+{
+    QTest::addColumn<bool>("colours");
+    QTest::newRow("colours off") << false;
+    QTest::newRow("colours on") << true;
+}
+
 void bench_Tenro::applyYearWithRepaints()
 {
+    QFETCH(bool, colours);
     TCalendar::setClock([] { return QDate(2024, 6, 15); });
     Form1 = new TForm1;
+    Form1->setColoursOn(colours);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QList<TCalendar *> grids;
