@@ -241,7 +241,9 @@ void TForm1::PrintYear()
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        platform::showError(QStringLiteral("印刷できませんでした"));
+        const QString file = printer.outputFileName();
+        platform::showError(file.isEmpty() ? QStringLiteral("印刷できませんでした")
+                                           : QStringLiteral("%1 に印刷できませんでした").arg(QDir::toNativeSeparators(file)));
         return;
     }
     yearpage::paint(painter, year, {TCalendar::weekdayNames(locale()), m_coloursOn});

@@ -716,19 +716,23 @@ void tst_CALMain::saveByType_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("magic");
-    QTest::newRow("pdf") << "year.pdf" << QByteArray("%PDF");
-    QTest::newRow("png") << "year.png" << QByteArray("\x89PNG");
-    QTest::newRow("PNG in capitals") << "YEAR.PNG" << QByteArray("\x89PNG");
+    QTest::addColumn<bool>("colours");
+    QTest::newRow("pdf") << "year.pdf" << QByteArray("%PDF") << false;
+    QTest::newRow("png") << "year.png" << QByteArray("\x89PNG") << false;
+    QTest::newRow("png, colours on") << "year.png" << QByteArray("\x89PNG") << true;
+    QTest::newRow("PNG in capitals") << "YEAR.PNG" << QByteArray("\x89PNG") << false;
 }
 
 void tst_CALMain::saveByType()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, magic);
+    QFETCH(bool, colours);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     QString suggested;
     Form1->chooseSaveFile = [&](const QString &s) { suggested = s; return path; };
+    Form1->setColoursOn(colours);
     ApplyYear(2025);
     ModalBoxWatcher boxes;
     Form1->SaveYear();
@@ -737,6 +741,11 @@ void tst_CALMain::saveByType()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(magic.size()), magic);
     QCOMPARE(boxes.texts(), QStringList());
+    // The page takes the window's colours.
+    if (magic == "\x89PNG") {
+        const QImage page = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(hasColour(page, page.rect(), DayColours::Holiday), colours);
+    }
 }
 
 void tst_CALMain::saveCancelled()
@@ -808,6 +817,18 @@ void tst_CALMain::printsTheShownYear()
     Form1->choosePrinter = [](QPrinter *) { return false; };
     Form1->PrintYear();
     QVERIFY(!QFile::exists(path));
+
+    // Printed to a file that cannot be written: one box naming it.
+    const QString unwritable = dir.filePath(QStringLiteral("missing/printed.pdf"));
+    Form1->choosePrinter = [&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(unwritable);
+        return true;
+    };
+    ModalBoxWatcher boxes;
+    Form1->PrintYear();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に印刷できませんでした.").arg(QDir::toNativeSeparators(unwritable))});
+    QVERIFY(!QFile::exists(unwritable));
 }
 
 void tst_CALMain::shortcuts_data()
