@@ -195,8 +195,7 @@ void tst_CommandLine::opensAtYear()
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QCOMPARE(Form1->Edit1->text(), text);
     for (int i = 1; i <= 12; ++i) {
-        const auto *grid = Form1->findChild<TCalendar *>(QStringLiteral("Calendar") + QString::number(i));
-        QVERIFY(grid);
+        const TCalendar *grid = Form1->calendar(i);
         QCOMPARE(grid->year(), year);
         QCOMPARE(grid->month(), i);
     }
