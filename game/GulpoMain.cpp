@@ -2,7 +2,9 @@
 
 #include "Application.h"
 #include "ErrorBox.h"
+#include "GameMenu.h"
 
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -14,6 +16,7 @@
 using platform::Graphic;
 using platform::TImage;
 using platform::Timer;
+using Sound = Sounds::Sound;
 
 GameState Game;
 TfrmMain *frmMain = nullptr;
@@ -164,6 +167,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     createControls();
     bindEvents();
+    sounds = std::make_unique<Sounds>();
     btnEnd->setFocus();
 
     platform::guarded([this] { FormCreate(); });
@@ -306,6 +310,7 @@ void TfrmMain::timGulpoTimer()
         ShowFace(imgHappy);
     } else if (Game.IdleCount == 11) {
         ShowFace(imgSleep);
+        sounds->play(Sound::Snore);
         Game.IdleCount = 0;
     }
 }
@@ -349,6 +354,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         timKutta->setEnabled(true);
         imgFish->hide();
         ShowFace(imgHappy);
+        sounds->play(Sound::Gulp);
         NewFish();
         return;
     }
@@ -363,9 +369,12 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         box.setEscapeButton(QMessageBox::Ok);
         box.exec();
     } else if (Game.PassedOver) {
-        ShowFace(gameRandom.bounded(2) == 0 ? imgAngry : imgWeep);
+        const bool angry = gameRandom.bounded(2) == 0;
+        ShowFace(angry ? imgAngry : imgWeep);
+        sounds->play(angry ? Sound::Grumble : Sound::Sob);
     } else {
         ShowFace(imgHappy);
+        sounds->play(Sound::Chirp);
     }
     timFish->setEnabled(true);
     timGulpo->setEnabled(true);
@@ -377,6 +386,7 @@ void TfrmMain::timKuttaTimer()
     switch (Game.EatStep) {
     case 0:
         ShowFace(imgHappy);
+        sounds->play(Sound::Chirp);
         Game.EatStep = 1;
         break;
     case 1:
@@ -385,6 +395,7 @@ void TfrmMain::timKuttaTimer()
         break;
     case 2:
         ShowFace(imgSleep);
+        sounds->play(Sound::Snore);
         timFish->setEnabled(true);
         timGulpo->setEnabled(true);
         imgFish->show();
@@ -393,6 +404,20 @@ void TfrmMain::timKuttaTimer()
         timKutta->setEnabled(false);
         break;
     }
+}
+
+void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A right press on the fish has started a drag; no menu while one is under way.
+    if (platform::Drag::current()) {
+        event->ignore();
+        return;
+    }
+    platform::guarded([&] {
+        if (!menu)
+            menu = createGameMenu(sounds.get(), this);
+        menu->popup(event->globalPos());
+    });
 }
 
 QPoint fishPlacement(QPoint cursor, QPoint frame, QSize fish)

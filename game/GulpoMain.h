@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Drag.h"
+#include "Sounds.h"
 #include "TImage.h"
 #include "Timer.h"
 
@@ -13,6 +14,9 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
+
+class QMenu;
 
 // The game values, shared by the window's handlers, from program start.
 struct GameState
@@ -90,6 +94,9 @@ public:
     std::array<platform::TImage *, 5> imgFishR{};
     std::array<platform::TImage *, 18> pictureSet{};
 
+    std::unique_ptr<Sounds> sounds;
+    QMenu *menu = nullptr; // made at the first right click
+
 public slots:
     void FormCreate();
     void btnDisplayClick();
@@ -102,6 +109,9 @@ public slots:
     void btnDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState state, bool &accept);
     void imgFishEndDrag(QWidget *sender, QWidget *target, QPoint pos);
     void timKuttaTimer();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     friend class tst_GulpoMain;

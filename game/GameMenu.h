@@ -1,0 +1,13 @@
+// The game window's context menu: what a player may change while playing.
+// Each entry is an action of the menu, shown with a check mark where it is a
+// setting; the marks are read again each time the menu opens. The menu is a
+// plain QMenu, made at the first right click, so that the program's start
+// pays nothing for it.
+#pragma once
+
+#include <QMenu>
+
+class Sounds;
+
+// The menu, with its entries in order: 「音を鳴らす」 (actSound).
+QMenu *createGameMenu(Sounds *sounds, QWidget *parent);

@@ -1,0 +1,54 @@
+// Gulpo's sounds: the gulp, the chirp, the grumble, the sob and the snore,
+// whether the player wants them (「音を鳴らす」, kept in the settings between
+// runs), and the rule that Gulpo snores at most once every ten seconds.
+// Nothing is read, loaded or started before the first sound or the first look
+// at the setting, so the window's start pays nothing for any of it.
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class SoundPlayer;
+}
+
+// Not a QObject: its first use, not the program's start, should pay for it.
+class Sounds
+{
+public:
+    // Each is played from :/sounds/<name>.wav, named as here.
+    enum class Sound { Gulp, Chirp, Grumble, Sob, Snore };
+
+    // The shortest time between two snores.
+    static constexpr qint64 SnoreGapMs = 10'000;
+
+    Sounds();
+    ~Sounds();
+
+    // On unless the player turned it off. A settings file that cannot be read
+    // or written leaves the choice to this run.
+    bool isOn();
+    void setOn(bool on);
+
+    // Plays sound where sounds are on, and a snore only where none came in the
+    // last SnoreGapMs.
+    void play(Sound sound);
+
+    // Where sounds go instead of the sound device, and the clock the snores
+    // are timed by (milliseconds, never going back); tests give their own.
+    using Output = std::function<void(Sound)>;
+    void setOutput(Output output) { m_output = std::move(output); }
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+private:
+    void toDevice(Sound sound);
+
+    std::optional<bool> m_on; // read from the settings at first need
+    std::optional<qint64> m_lastSnore;
+    Output m_output;
+    std::function<qint64()> m_clock;
+    std::unique_ptr<platform::SoundPlayer> m_player;
+};

@@ -1,0 +1,138 @@
+// Gulpo's sound files: each is a short 16-bit mono PCM WAV file, loud enough to
+// hear and never clipped, the resources hold them as committed, and the tool
+// still makes every one of them byte for byte.
+#include "SoundPlayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QStringList Sounds = {"Gulp.wav", "Chirp.wav", "Grumble.wav", "Sob.wav", "Snore.wav"};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint16 word(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+quint32 dword(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+} // namespace
+
+class tst_SoundFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shortHearableUnclipped_data();
+    void shortHearableUnclipped();
+    void resourcesHoldTheCommittedFiles_data();
+    void resourcesHoldTheCommittedFiles();
+    void toolReproducesTheFiles();
+};
+
+void tst_SoundFiles::shortHearableUnclipped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("loudest"); // the highest peak allowed
+
+    QTest::newRow("gulp") << "Gulp.wav" << 32000;
+    QTest::newRow("chirp") << "Chirp.wav" << 32000;
+    QTest::newRow("grumble") << "Grumble.wav" << 32000;
+    QTest::newRow("sob") << "Sob.wav" << 32000;
+    QTest::newRow("soft snore") << "Snore.wav" << 16384;
+}
+
+void tst_SoundFiles::shortHearableUnclipped()
+{
+    QFETCH(QString, name);
+    QFETCH(int, loudest);
+
+    const QByteArray file = readAll(QDir(SOUNDS_DIR).filePath(name));
+    QVERIFY(file.size() > 44);
+    // The plain 44-byte header: RIFF, the format, the samples.
+    QCOMPARE(file.left(4), "RIFF");
+    QCOMPARE(dword(file, 4), quint32(file.size() - 8));
+    QCOMPARE(file.mid(8, 8), "WAVEfmt ");
+    QCOMPARE(dword(file, 16), 16u);
+    QCOMPARE(word(file, 20), 1);  // PCM
+    QCOMPARE(word(file, 22), 1);  // mono
+    const quint32 rate = dword(file, 24);
+    QVERIFY2(rate >= 8000 && rate <= 24000, qPrintable(QString::number(rate)));
+    QCOMPARE(dword(file, 28), rate * 2);
+    QCOMPARE(word(file, 32), 2);
+    QCOMPARE(word(file, 34), 16);
+    QCOMPARE(file.mid(36, 4), "data");
+    QCOMPARE(dword(file, 40), quint32(file.size() - 44));
+
+    const qsizetype count = (file.size() - 44) / 2;
+    const double seconds = double(count) / rate;
+    QVERIFY2(seconds >= 0.2 && seconds <= 1.5, qPrintable(QString::number(seconds)));
+
+    double sumOfSquares = 0;
+    int peak = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int s = qFromLittleEndian<qint16>(file.constData() + 44 + 2 * i);
+        sumOfSquares += double(s) * s;
+        peak = qMax(peak, qAbs(s));
+    }
+    const double rms = std::sqrt(sumOfSquares / count);
+    // Not silent: an RMS level above -30 dB of full scale.
+    QVERIFY2(rms > 32768 * 0.0316, qPrintable(QString::number(rms)));
+    QVERIFY2(peak <= loudest, qPrintable(QString::number(peak)));
+
+    // And the game's reader takes it as it is.
+    const platform::Clip clip = platform::Clip::fromWav(file);
+    QCOMPARE(clip.rate, int(rate));
+    QCOMPARE(clip.samples, file.mid(44));
+}
+
+void tst_SoundFiles::resourcesHoldTheCommittedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : Sounds)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void tst_SoundFiles::resourcesHoldTheCommittedFiles()
+{
+    QFETCH(QString, name);
+    const QByteArray committed = readAll(QDir(SOUNDS_DIR).filePath(name));
+    QVERIFY(!committed.isEmpty());
+    QCOMPARE(readAll(":/sounds/" + name), committed);
+}
+
+void tst_SoundFiles::toolReproducesTheFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess tool;
+    tool.start(MAKESOUNDS, {dir.path()});
+    QVERIFY(tool.waitForFinished(-1));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name).size(), Sounds.size());
+    for (const QString &name : Sounds) {
+        const QByteArray committed = readAll(QDir(SOUNDS_DIR).filePath(name));
+        QVERIFY2(!committed.isEmpty(), qPrintable(name));
+        QVERIFY2(readAll(QDir(dir.path()).filePath(name)) == committed, qPrintable(name + " differs"));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_SoundFiles)
+#include "tst_soundfiles.moc"

@@ -1,0 +1,260 @@
+// The game window's context menu: where a right click opens it and where it
+// does not, its 「音を鳴らす」 entry, and that the choice outlives the window,
+// even over a damaged settings file.
+#include "Application.h"
+#include "GulpoMain.h"
+
+#include "ModalBoxWatcher.h"
+#include "MouseDriver.h"
+#include "testing/StoredPicture.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using platform::Drag;
+using Sound = Sounds::Sound;
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+void quietGrabWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    previousHandler(type, context, message);
+}
+
+const QPoint Background(300, 220);
+const QPoint OverGulpo(450, 200);
+const QPoint OverLabel(200, 8);
+
+enum class Where { Background, Gulpo, Label, Fish, DuringDrag, WhileEating };
+
+QString settingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/tenro-gulpo/gulpo.ini");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Where)
+
+class tst_GameMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rightClick_data();
+    void rightClick();
+    void soundEntryTurnsSoundsOffAndOn();
+    void choiceOutlivesTheWindow_data();
+    void choiceOutlivesTheWindow();
+
+private:
+    QPoint fishCentre() const { return w->imgFish->pos() + QPoint(16, 24); }
+    void startGame()
+    {
+        w = std::make_unique<TfrmMain>();
+        frmMain = w.get();
+        mouse = testing::MouseDriver(w.get());
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->sounds->setOutput([this](Sound sound) { played.append(sound); });
+    }
+    // The open context menu of the window, or nullptr.
+    QMenu *openMenu() const
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        return popup && popup == w->menu ? w->menu : nullptr;
+    }
+    // Opens the menu with a right click on the background.
+    QMenu *rightClickBackground()
+    {
+        mouse.press(Qt::RightButton, Background);
+        if (openMenu())
+            mouse.release(Qt::RightButton, Background); // the popup takes it and stays open
+        return openMenu();
+    }
+    static QAction *soundEntry(QMenu *menu) { return menu->actions().value(0); }
+
+    std::unique_ptr<TfrmMain> w;
+    testing::MouseDriver mouse;
+    testing::ModalBoxWatcher boxes;
+    QList<Sound> played;
+};
+
+void tst_GameMenu::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(quietGrabWarnings);
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void tst_GameMenu::init()
+{
+    QFile::remove(settingsPath());
+    boxes.clear();
+    boxes.start();
+    Game = GameState();
+    played.clear();
+    startGame();
+}
+
+void tst_GameMenu::cleanup()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    if (Drag::current())
+        Drag::current()->cancel();
+    w.reset();
+    boxes.stop();
+    QCOMPARE(boxes.texts(), QStringList());
+    QFile::remove(settingsPath());
+}
+
+void tst_GameMenu::rightClick_data()
+{
+    QTest::addColumn<Where>("where");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("background") << Where::Background << true;
+    QTest::newRow("Gulpo") << Where::Gulpo << true;
+    QTest::newRow("label") << Where::Label << true;
+    QTest::newRow("while Gulpo eats") << Where::WhileEating << true;
+    // A right press on the fish starts a drag, as the left one does.
+    QTest::newRow("fish") << Where::Fish << false;
+    QTest::newRow("during a drag") << Where::DuringDrag << false;
+}
+
+void tst_GameMenu::rightClick()
+{
+    QFETCH(Where, where);
+    QFETCH(bool, opens);
+
+    QPoint at = Background;
+    switch (where) {
+    case Where::Background:
+        break;
+    case Where::Gulpo:
+        at = OverGulpo;
+        break;
+    case Where::Label:
+        at = OverLabel;
+        break;
+    case Where::WhileEating:
+        mouse.press(Qt::LeftButton, fishCentre());
+        mouse.moveTo(Background);
+        mouse.moveTo(OverGulpo);
+        mouse.release(Qt::LeftButton, OverGulpo);
+        QVERIFY(w->imgFish->isHidden());
+        at = w->imgFish->geometry().center(); // where the fish was
+        break;
+    case Where::Fish:
+        at = fishCentre();
+        break;
+    case Where::DuringDrag:
+        mouse.press(Qt::LeftButton, fishCentre());
+        mouse.moveTo(Background);
+        QVERIFY(Drag::current() && Drag::current()->isActive());
+        break;
+    }
+    mouse.press(Qt::RightButton, at);
+    QMenu *menu = openMenu();
+    QCOMPARE(menu != nullptr, opens);
+    if (!opens) {
+        QVERIFY(Drag::current());
+        QCOMPARE(Drag::current()->control(), w->imgFish);
+        return;
+    }
+    QVERIFY(!Drag::current());
+    QCOMPARE(menu->parentWidget(), w.get());
+    QVERIFY(menu->geometry().contains(w->mapToGlobal(at)) || menu->pos() == w->mapToGlobal(at));
+    QCOMPARE(menu->actions().size(), 1);
+    QAction *sound = soundEntry(menu);
+    QCOMPARE(sound->objectName(), "actSound");
+    QCOMPARE(sound->text(), "音を鳴らす");
+    QVERIFY(sound->isCheckable());
+    QVERIFY(sound->isChecked()); // on by default
+}
+
+void tst_GameMenu::soundEntryTurnsSoundsOffAndOn()
+{
+    QMenu *menu = rightClickBackground();
+    QVERIFY(menu);
+    soundEntry(menu)->trigger();
+    menu->close();
+    QVERIFY(!w->sounds->isOn());
+    for (int i = 0; i < 11; ++i)
+        tick(w->timGulpo);
+    QCOMPARE(played, QList<Sound>{});
+
+    menu = rightClickBackground();
+    QVERIFY(menu);
+    QVERIFY(!soundEntry(menu)->isChecked());
+    soundEntry(menu)->trigger();
+    menu->close();
+    QVERIFY(w->sounds->isOn());
+    for (int i = 0; i < 11; ++i)
+        tick(w->timGulpo);
+    QCOMPARE(played, QList<Sound>{Sound::Snore});
+}
+
+void tst_GameMenu::choiceOutlivesTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the settings file at start; empty: none
+
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("damaged file") << QByteArray("[sound\n\xff\xfe=on=\0\x01", 14);
+}
+
+void tst_GameMenu::choiceOutlivesTheWindow()
+{
+    QFETCH(QByteArray, before);
+
+    if (!before.isEmpty()) {
+        w.reset();
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+        startGame();
+    }
+    QMenu *menu = rightClickBackground();
+    QVERIFY(menu);
+    QVERIFY(soundEntry(menu)->isChecked());
+    soundEntry(menu)->trigger();
+    menu->close();
+    QVERIFY(readAll(settingsPath()).contains("on=false"));
+
+    w.reset();
+    startGame();
+    menu = rightClickBackground();
+    QVERIFY(menu);
+    QVERIFY(!soundEntry(menu)->isChecked());
+    QVERIFY(!w->sounds->isOn());
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_GameMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gamemenu.moc"
