@@ -39,9 +39,14 @@ constexpr int AsPlaced = -9999;
 
 enum class Ending { PlainClick, Escape, PendingEscape, OverLabel, OverPictureSet, OverFish, Outside };
 
+// How a finger's drag ends: lifted, cancelled by the system, or joined by a
+// second finger.
+enum class TouchEnding { Lift, Cancel, SecondFinger };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(TouchEnding)
 
 class tst_Feeding : public QObject
 {
@@ -78,6 +83,8 @@ private slots:
     void dropOnButtonIsToldOff();
     void middleButtonDragGoesOn();
     void idleRhythmKeptAcrossDropElsewhere();
+    void touchDrag_data();
+    void touchDrag();
 
 private:
     QWindow *window() const { return w->windowHandle(); }
@@ -125,6 +132,7 @@ private:
     // Every modal box that opens is handed to boxes.onBox and then closed.
     testing::ModalBoxWatcher boxes;
     std::optional<testing::QuietMessages> quiet;
+    QPointingDevice *touchScreen = nullptr;
 };
 
 void tst_Feeding::initTestCase()
@@ -133,6 +141,7 @@ void tst_Feeding::initTestCase()
     // window for it; the capture that counts here is Qt's own, so its warnings
     // about that are only noise.
     quiet.emplace({testing::PlatformCannot});
+    touchScreen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
 }
 
 void tst_Feeding::init()
@@ -726,6 +735,84 @@ void tst_Feeding::idleRhythmKeptAcrossDropElsewhere()
     QVERIFY(w->timGulpo->enabled());
     // A restart would have put the remaining time back near the full second.
     QVERIFY(w->timGulpo->remainingTime() <= before);
+}
+
+void tst_Feeding::touchDrag_data()
+{
+    QTest::addColumn<QList<QPoint>>("path"); // from the fish
+    QTest::addColumn<TouchEnding>("ending");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("eaten");
+    QTest::addColumn<QStringList>("box");
+
+    const QStringList none;
+    QTest::newRow("onto Gulpo") << QList{Background, OverGulpo} << TouchEnding::Lift << "imgHappy" << true << none;
+    QTest::newRow("onto the background") << QList{OtherBackground, Background} << TouchEnding::Lift
+                                         << "imgHappy" << false << none;
+    QTest::newRow("onto a button") << QList{Background, OverBtnEnd} << TouchEnding::Lift << "imgSleep"
+                                   << false << QStringList{"ここは駐魚禁止です"};
+    QTest::newRow("over Gulpo, then away") << QList{OverGulpo, Background} << TouchEnding::Lift
+                                           << "imgAngry|imgWeep" << false << none;
+    // As Escape does: the fish stays where it was last put, and swims on.
+    QTest::newRow("cancelled over a button") << QList{Background, OverBtnEnd} << TouchEnding::Cancel
+                                             << "imgHappy" << false << none;
+    QTest::newRow("cancelled over Gulpo") << QList{Background, OverGulpo} << TouchEnding::Cancel
+                                          << "imgAngry|imgWeep" << false << none;
+    QTest::newRow("a second finger") << QList{Background} << TouchEnding::SecondFinger << "imgHappy" << false
+                                     << none;
+}
+
+void tst_Feeding::touchDrag()
+{
+    QFETCH(QList<QPoint>, path);
+    QFETCH(TouchEnding, ending);
+    QFETCH(QString, face);
+    QFETCH(bool, eaten);
+    QFETCH(QStringList, box);
+
+    QWidget *const on = w.get();
+    QTest::touchEvent(on, touchScreen).press(0, fishCentre(), on);
+    QVERIFY(Drag::current());
+    QCOMPARE(Drag::current()->control(), w->imgFish);
+    checkTimers(false, true, false);
+    for (QPoint at : path) {
+        QTest::touchEvent(on, touchScreen).move(0, at, on);
+        QVERIFY(Drag::current()->isActive());
+    }
+    const QPoint last = path.constLast();
+    const QPoint fishBefore = w->imgFish->pos();
+    switch (ending) {
+    case TouchEnding::Lift:
+        QTest::touchEvent(on, touchScreen).release(0, last, on);
+        break;
+    case TouchEnding::Cancel: {
+        // What the system sends when it takes the touch away; Qt then lifts the
+        // mouse button it pressed for the finger.
+        QTouchEvent cancel(QEvent::TouchCancel, touchScreen);
+        QGuiApplication::sendEvent(window(), &cancel);
+        mouse.release(Qt::LeftButton, last);
+        break;
+    }
+    case TouchEnding::SecondFinger:
+        QTest::touchEvent(on, touchScreen).stationary(0).press(1, OtherBackground, on);
+        QVERIFY(!Drag::current());
+        QTest::touchEvent(on, touchScreen).move(0, last + QPoint(20, 20), on).release(1, OtherBackground, on);
+        QTest::touchEvent(on, touchScreen).release(0, last + QPoint(20, 20), on);
+        break;
+    }
+
+    QCOMPARE(Drag::current(), nullptr);
+    QVERIFY2(face.split('|').contains(this->face()), qPrintable(this->face()));
+    QCOMPARE(boxes.texts(), box);
+    QCOMPARE(w->imgFish->isHidden(), eaten);
+    if (eaten) {
+        checkTimers(false, false, true);
+    } else {
+        QCOMPARE(w->imgFish->pos(), fishBefore);
+        QCOMPARE(w->imgFish->pos(), placed(last));
+        checkTimers(true, true, false);
+    }
+    QVERIFY(!Game.PassedOver || eaten);
 }
 
 APPLICATION_TEST_MAIN(tst_Feeding)

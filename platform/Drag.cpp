@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTouchEvent>
 #include <QWindow>
 
 #include <exception>
@@ -112,6 +113,11 @@ Drag::Drag(QWidget *control, QPoint start)
     } else {
         qApp->installEventFilter(this);
     }
+    // A finger drags through the mouse events Qt makes of it; what becomes of
+    // the touch itself only the window hears.
+    m_windowHandle = m_window->windowHandle();
+    if (m_windowHandle)
+        m_windowHandle->installEventFilter(this);
     connect(control, &QObject::destroyed, this, [this] { tearDown(); });
 }
 
@@ -128,6 +134,16 @@ bool Drag::filter(QObject *watched, QEvent *event)
 {
     if (m_finished)
         return false;
+    const QEvent::Type type = event->type();
+    if (watched == m_windowHandle
+        && (type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchCancel)) {
+        // The system took the touch away, or a second finger came: the drag
+        // ends as with Escape, before Qt lifts the mouse button it pressed for
+        // the first finger, which would drop.
+        if (type == QEvent::TouchCancel || static_cast<QTouchEvent *>(event)->pointCount() > 1)
+            cancel();
+        return false;
+    }
     const bool mine = watched == m_control || watched == m_window;
     // Without a grab, input anywhere in the window is the drag's.
     const bool onControl = watched == m_control
@@ -255,6 +271,8 @@ void Drag::tearDown()
     if (m_window)
         m_window->removeEventFilter(this);
     qApp->removeEventFilter(this);
+    if (m_windowHandle)
+        m_windowHandle->removeEventFilter(this);
     if (m_cursorShown)
         QGuiApplication::restoreOverrideCursor();
     m_cursorShown = false;

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -85,6 +86,7 @@ private:
 
     QPointer<QWidget> m_control;
     QPointer<QWidget> m_window;
+    QPointer<QWindow> m_windowHandle;
     QPoint m_start;
     bool m_active = false;
     QPointer<QWidget> m_target;
