@@ -62,9 +62,10 @@ BTN_END = (400, 312, 105, 33)
 
 
 class Gulpo:
-    def __init__(self, build):
+    def __init__(self, build, env=None, stderr=None):
         self.started_at = time.monotonic()
-        self.process = xserver.spawn([str(build / "game" / "gulpo")], env=screen.display.env)
+        self.process = xserver.spawn([str(build / "game" / "gulpo")],
+                                     env=dict(screen.display.env, **(env or {})), stderr=stderr)
         programs.append(self.process)
         self.window = wait_for_window(self.process, "Gulpo")
         self.origin = self.window.client()[:2]
@@ -296,6 +297,39 @@ def test_gulpo_end_button_ends_with_status_0(build):
     check_ends_with_status_0(game.process, "the end button")
 
 
+def test_gulpo_plays_on_silently_without_audio_device(build):
+    """Sounds on, no sound server to reach and, on a machine without a sound card
+    as in CI, no device: every sound of the game is asked for, and the program
+    plays on and says nothing on stderr."""
+    with tempfile.TemporaryDirectory() as config, tempfile.TemporaryFile() as stderr:
+        game = Gulpo(build, env={"XDG_CONFIG_HOME": config, "PULSE_SERVER": "unix:/nonexistent",
+                                 "PIPEWIRE_REMOTE": "/nonexistent"}, stderr=stderr)
+        # A meal: the gulp, the chirp after it, the snore as Gulpo dozes off again.
+        start = grab_fish(game)
+        over = game.screen(GULPO[0] + 60, GULPO[1] + 70)
+        drag_to(start, over)
+        xdotool("mouseup", 1)
+        game.wait_face({"Kutta"}, "the having-eaten face", timeout=5)
+        game.wait_face({"Sleep"}, "the asleep face after the meal", timeout=5)
+        # Over Gulpo and away: the grumble or the sob.
+        start = grab_fish(game)
+        drag_to(start, over)
+        away = game.screen(150, 330)
+        drag_to(over, away)
+        xdotool("mouseup", 1)
+        game.wait_face({"Angry", "Weep"}, "the angry or the tearful face", timeout=3)
+        x, y = game.screen(BTN_END[0] + BTN_END[2] // 2, BTN_END[1] + BTN_END[3] // 2)
+        xdotool("mousemove", x, y, "click", 1)
+        try:
+            status = game.process.wait(DEADLINE_S)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program still runs after the end button")
+        check(status == 0, f"the program ended with status {status}")
+        stderr.seek(0)
+        said = stderr.read().decode(errors="replace")
+        check(said == "", f"the program wrote on stderr: {said[:500]!r}")
+
+
 # --- Tenro ---------------------------------------------------------------------
 
 GRID_LEFTS = (8, 160, 312, 464)
@@ -519,6 +553,7 @@ CASES = [
     test_gulpo_drop_on_button_shows_centred_dialog,
     test_gulpo_end_button_ends_with_status_0,
     test_gulpo_enter_on_end_button_ends_with_status_0,
+    test_gulpo_plays_on_silently_without_audio_device,
 ]
 
 
