@@ -743,23 +743,27 @@ void tst_Feeding::touchDrag_data()
     QTest::addColumn<TouchEnding>("ending");
     QTest::addColumn<QString>("face");
     QTest::addColumn<bool>("eaten");
+    QTest::addColumn<QPoint>("ends"); // where the fish comes to rest; AsPlaced: placed at the last point
     QTest::addColumn<QStringList>("box");
 
     const QStringList none;
-    QTest::newRow("onto Gulpo") << QList{Background, OverGulpo} << TouchEnding::Lift << "imgHappy" << true << none;
+    const QPoint placed(AsPlaced, AsPlaced);
+    const QPoint atPress(240, 120); // not left under a button
+    QTest::newRow("onto Gulpo") << QList{Background, OverGulpo} << TouchEnding::Lift << "imgHappy" << true
+                                << placed << none;
     QTest::newRow("onto the background") << QList{OtherBackground, Background} << TouchEnding::Lift
-                                         << "imgHappy" << false << none;
+                                         << "imgHappy" << false << placed << none;
     QTest::newRow("onto a button") << QList{Background, OverBtnEnd} << TouchEnding::Lift << "imgSleep"
-                                   << false << QStringList{"ここは駐魚禁止です"};
+                                   << false << atPress << QStringList{"ここは駐魚禁止です"};
     QTest::newRow("over Gulpo, then away") << QList{OverGulpo, Background} << TouchEnding::Lift
-                                           << "imgAngry|imgWeep" << false << none;
+                                           << "imgAngry|imgWeep" << false << placed << none;
     // As Escape does: the fish stays where it was last put, and swims on.
     QTest::newRow("cancelled over a button") << QList{Background, OverBtnEnd} << TouchEnding::Cancel
-                                             << "imgHappy" << false << none;
+                                             << "imgHappy" << false << atPress << none;
     QTest::newRow("cancelled over Gulpo") << QList{Background, OverGulpo} << TouchEnding::Cancel
-                                          << "imgAngry|imgWeep" << false << none;
+                                          << "imgAngry|imgWeep" << false << placed << none;
     QTest::newRow("a second finger") << QList{Background} << TouchEnding::SecondFinger << "imgHappy" << false
-                                     << none;
+                                     << placed << none;
 }
 
 void tst_Feeding::touchDrag()
@@ -768,6 +772,7 @@ void tst_Feeding::touchDrag()
     QFETCH(TouchEnding, ending);
     QFETCH(QString, face);
     QFETCH(bool, eaten);
+    QFETCH(QPoint, ends);
     QFETCH(QStringList, box);
 
     QWidget *const on = w.get();
@@ -780,7 +785,6 @@ void tst_Feeding::touchDrag()
         QVERIFY(Drag::current()->isActive());
     }
     const QPoint last = path.constLast();
-    const QPoint fishBefore = w->imgFish->pos();
     switch (ending) {
     case TouchEnding::Lift:
         QTest::touchEvent(on, touchScreen).release(0, last, on);
@@ -808,8 +812,7 @@ void tst_Feeding::touchDrag()
     if (eaten) {
         checkTimers(false, false, true);
     } else {
-        QCOMPARE(w->imgFish->pos(), fishBefore);
-        QCOMPARE(w->imgFish->pos(), placed(last));
+        QCOMPARE(w->imgFish->pos(), orPlaced(ends, last));
         checkTimers(true, true, false);
     }
     QVERIFY(!Game.PassedOver || eaten);
