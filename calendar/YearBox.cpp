@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
-YearBox::YearBox(const QString &text, QWidget *parent)
-    : QLineEdit(text, parent)
+YearBox::YearBox(QWidget *parent)
+    : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { ++m_edits; });
 }

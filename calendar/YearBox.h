@@ -12,7 +12,7 @@ class YearBox : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit YearBox(const QString &text, QWidget *parent = nullptr);
+    explicit YearBox(QWidget *parent = nullptr);
 
     // Called with every key press before the box handles it. Key is the Qt key
     // code; a handler that sets it to 0 keeps the press from the box. The box
