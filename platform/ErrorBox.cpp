@@ -92,6 +92,8 @@ void showError(const QString &message)
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), QString(),
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    // A message quotes what the user typed: it shows as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
     // The button reads "OK" in every language.
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();

@@ -8,6 +8,7 @@
 #include "StrToInt.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -33,6 +34,8 @@ private slots:
     void fitsTheScreen();
     void quotedTextShowsAsTyped_data();
     void quotedTextShowsAsTyped();
+    void markupShowsAsTyped_data();
+    void markupShowsAsTyped();
 };
 
 void tst_ErrorBox::fullStop_data()
@@ -172,6 +175,32 @@ void tst_ErrorBox::quotedTextShowsAsTyped()
     QVERIFY(line.cursorToX(first) < line.cursorToX(last));
     QVERIFY(line.cursorToX(0) < line.cursorToX(first));
     QVERIFY(line.cursorToX(last) < line.cursorToX(message.size() - 1));
+}
+
+void tst_ErrorBox::markupShowsAsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold tags") << "<b>1</b>";
+    QTest::newRow("a line break tag") << "20<br>01";
+    QTest::newRow("an image") << "<img src=\"x\">";
+}
+
+// What the user typed is shown as typed, tags and all, never as markup.
+void tst_ErrorBox::markupShowsAsTyped()
+{
+    QFETCH(QString, text);
+    const QString message = QStringLiteral("'%1' は整数ではありません").arg(text);
+    QVERIFY(Qt::mightBeRichText(message));
+    testing::ModalBoxWatcher boxes;
+    Qt::TextFormat format = Qt::AutoText;
+    boxes.onBox = [&](QMessageBox *box) {
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            format = label->textFormat();
+    };
+    platform::showError(message);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, platform::withFullStop(message));
+    QCOMPARE(format, Qt::PlainText);
 }
 
 APPLICATION_TEST_MAIN(tst_ErrorBox)
