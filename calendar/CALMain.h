@@ -53,8 +53,8 @@ public:
     void setColoursOn(bool on);
 
     // Where the remembered choice lives: an INI file under the user's config
-    // folder (~/.config/tenro/tenro.ini).
-    static constexpr const char *SettingsOrganisation = "tenro";
+    // folder, beside Gulpo's (~/.config/tenro-gulpo/tenro.ini).
+    static constexpr const char *SettingsOrganisation = "tenro-gulpo";
     static constexpr const char *SettingsApplication = "tenro";
 
     // The menu's commands, made once the window is up; Ctrl+P and Ctrl+S reach
