@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Holidays.h"
+#include "PrintPage.h"
 #include "StrToInt.h"
 #include "TCalendar.h"
 #include "YearBox.h"
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -139,10 +138,6 @@ TForm1::TForm1(QWidget *parent)
         previous = calendar;
     }
 
-    choosePrinter = [this](QPrinter *printer) {
-        QPrintDialog dialog(printer, this);
-        return dialog.exec() == QDialog::Accepted;
-    };
     chooseSaveFile = [this](const QString &suggested) {
         QString filter = PdfFilter;
         const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存"), suggested,
@@ -234,20 +229,20 @@ QString TForm1::withSuffix(const QString &fileName, bool pngChosen)
 void TForm1::PrintYear()
 {
     const int year = shownYear();
-    QPrinter printer(QPrinter::HighResolution);
-    yearpage::setUpPage(printer);
-    printer.setDocName(yearpage::heading(year));
-    if (!choosePrinter(&printer))
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        const QString file = printer.outputFileName();
-        platform::showError(file.isEmpty() ? QStringLiteral("印刷できませんでした")
-                                           : QStringLiteral("%1 に印刷できませんでした").arg(QDir::toNativeSeparators(file)));
+    const printpage::Function print = printpage::load();
+    if (!print) {
+        platform::showError(QStringLiteral("印刷できませんでした"));
         return;
     }
-    yearpage::paint(painter, year, {TCalendar::weekdayNames(locale()), m_coloursOn});
-    painter.end();
+    const yearpage::Style style{TCalendar::weekdayNames(locale()), m_coloursOn};
+    QString file;
+    const printpage::Result result =
+        print({this, yearpage::heading(year), yearpage::setUpPage, choosePrinter,
+               [&](QPainter &painter) { yearpage::paint(painter, year, style); }},
+              &file);
+    if (result == printpage::Result::Failed)
+        platform::showError(file.isEmpty() ? QStringLiteral("印刷できませんでした")
+                                           : QStringLiteral("%1 に印刷できませんでした").arg(QDir::toNativeSeparators(file)));
 }
 
 void TForm1::SaveYear()

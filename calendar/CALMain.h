@@ -65,8 +65,8 @@ public:
     QMenu *contextMenu() const { return m_menu; }
 
     // Where printing and saving ask the user: the print dialog (false when
-    // cancelled) and the file dialog (an empty name when cancelled). Tests
-    // answer in their place.
+    // cancelled; unset, the system's) and the file dialog (an empty name when
+    // cancelled). Tests answer in their place.
     std::function<bool(QPrinter *)> choosePrinter;
     std::function<QString(const QString &suggested)> chooseSaveFile;
 
