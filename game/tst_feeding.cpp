@@ -132,7 +132,8 @@ private:
     // Every modal box that opens is handed to boxes.onBox and then closed.
     testing::ModalBoxWatcher boxes;
     std::optional<testing::QuietMessages> quiet;
-    QPointingDevice *touchScreen = nullptr;
+    // Made here, and let go with the test, not left to the application.
+    std::unique_ptr<QPointingDevice> touchScreen;
 };
 
 void tst_Feeding::initTestCase()
@@ -141,7 +142,7 @@ void tst_Feeding::initTestCase()
     // window for it; the capture that counts here is Qt's own, so its warnings
     // about that are only noise.
     quiet.emplace({testing::PlatformCannot});
-    touchScreen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    touchScreen.reset(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
 }
 
 void tst_Feeding::init()
@@ -776,32 +777,32 @@ void tst_Feeding::touchDrag()
     QFETCH(QStringList, box);
 
     QWidget *const on = w.get();
-    QTest::touchEvent(on, touchScreen).press(0, fishCentre(), on);
+    QTest::touchEvent(on, touchScreen.get()).press(0, fishCentre(), on);
     QVERIFY(Drag::current());
     QCOMPARE(Drag::current()->control(), w->imgFish);
     checkTimers(false, true, false);
     for (QPoint at : path) {
-        QTest::touchEvent(on, touchScreen).move(0, at, on);
+        QTest::touchEvent(on, touchScreen.get()).move(0, at, on);
         QVERIFY(Drag::current()->isActive());
     }
     const QPoint last = path.constLast();
     switch (ending) {
     case TouchEnding::Lift:
-        QTest::touchEvent(on, touchScreen).release(0, last, on);
+        QTest::touchEvent(on, touchScreen.get()).release(0, last, on);
         break;
     case TouchEnding::Cancel: {
         // What the system sends when it takes the touch away; Qt then lifts the
         // mouse button it pressed for the finger.
-        QTouchEvent cancel(QEvent::TouchCancel, touchScreen);
+        QTouchEvent cancel(QEvent::TouchCancel, touchScreen.get());
         QGuiApplication::sendEvent(window(), &cancel);
         mouse.release(Qt::LeftButton, last);
         break;
     }
     case TouchEnding::SecondFinger:
-        QTest::touchEvent(on, touchScreen).stationary(0).press(1, OtherBackground, on);
+        QTest::touchEvent(on, touchScreen.get()).stationary(0).press(1, OtherBackground, on);
         QVERIFY(!Drag::current());
-        QTest::touchEvent(on, touchScreen).move(0, last + QPoint(20, 20), on).release(1, OtherBackground, on);
-        QTest::touchEvent(on, touchScreen).release(0, last + QPoint(20, 20), on);
+        QTest::touchEvent(on, touchScreen.get()).move(0, last + QPoint(20, 20), on).release(1, OtherBackground, on);
+        QTest::touchEvent(on, touchScreen.get()).release(0, last + QPoint(20, 20), on);
         break;
     }
 
