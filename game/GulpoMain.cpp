@@ -6,9 +6,11 @@
 
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTimer>
 
 #include <type_traits>
 #include <variant>
@@ -106,21 +108,23 @@ protected:
         QMessageBox::showEvent(event);
         // Until the window manager has framed the box, its frame is guessed
         // to be like the game window's.
-        m_framed = false;
         centre(parentWidget() ? frameOf(parentWidget()) : QMargins());
-    }
-
-    bool event(QEvent *event) override
-    {
         // A dialog's frame may differ from the game window's (no resize
-        // handle). The window manager has framed the box by the time it
-        // activates it: from then on its own frame is known, centre it by that.
-        if (event->type() == QEvent::WindowActivate && !m_framed) {
-            m_framed = true;
-            if (frameGeometry() != geometry())
-                centre(frameOf(this));
+        // handle), and the window manager frames and places the box in its
+        // own time after it shows: for a short while, centre the box by its
+        // own frame whenever it is framed and not centred.
+        m_settling.start();
+        if (!m_watch) {
+            m_watch = new QTimer(this);
+            m_watch->setInterval(20);
+            connect(m_watch, &QTimer::timeout, this, [this] {
+                if (frameGeometry() != geometry() && frameGeometry().center() != centredFrame(frameOf(this)).center())
+                    centre(frameOf(this));
+                if (m_settling.hasExpired(1000))
+                    m_watch->stop();
+            });
         }
-        return QMessageBox::event(event);
+        m_watch->start();
     }
 
 private:
@@ -132,17 +136,23 @@ private:
                 outer.right() - client.right(), outer.bottom() - client.bottom()};
     }
 
-    void centre(QMargins frame)
+    QRect centredFrame(QMargins frame) const
     {
         QRect outer(QPoint(), size().grownBy(frame));
         outer.moveCenter(screen()->geometry().center());
-        const QPoint client = outer.topLeft() + QPoint(frame.left(), frame.top());
+        return outer;
+    }
+
+    void centre(QMargins frame)
+    {
+        const QPoint client = centredFrame(frame).topLeft() + QPoint(frame.left(), frame.top());
         // move() places the frame as far as Qt knows it yet: on X11, before the
         // window manager has framed the box, not at all.
         move(client - (geometry().topLeft() - frameGeometry().topLeft()));
     }
 
-    bool m_framed = false;
+    QTimer *m_watch = nullptr;
+    QElapsedTimer m_settling;
 };
 
 } // namespace
