@@ -6,6 +6,8 @@
 #include "TCalendar.h"
 #include "YearPage.h"
 
+#include "ApplicationTestMain.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -126,11 +128,6 @@ void tst_YearPage::heading()
     QCOMPARE(yearpage::heading(year), heading);
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_YearPage test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_YearPage)
 
 #include "tst_yearpage.moc"

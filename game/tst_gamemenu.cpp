@@ -6,7 +6,9 @@
 
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
+#include "QuietMessages.h"
 #include "testing/StoredPicture.h"
+#include "ApplicationTestMain.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -17,19 +19,12 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 using platform::Drag;
 using Sound = Sounds::Sound;
 
 namespace {
-
-QtMessageHandler previousHandler = nullptr;
-void quietGrabWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    previousHandler(type, context, message);
-}
 
 const QPoint Background(300, 220);
 const QPoint OverGulpo(450, 200);
@@ -97,11 +92,12 @@ private:
     testing::MouseDriver mouse;
     testing::ModalBoxWatcher boxes;
     QList<Sound> played;
+    std::optional<testing::QuietMessages> quiet;
 };
 
 void tst_GameMenu::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(quietGrabWarnings);
+    quiet.emplace({testing::PlatformCannot});
     QStandardPaths::setTestModeEnabled(true);
 }
 
@@ -250,11 +246,6 @@ void tst_GameMenu::choiceOutlivesTheWindow()
     QVERIFY(!w->sounds->isOn());
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_GameMenu test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_GameMenu)
 
 #include "tst_gamemenu.moc"

@@ -6,7 +6,9 @@
 
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
+#include "QuietMessages.h"
 #include "testing/StoredPicture.h"
+#include "ApplicationTestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +17,12 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 using Sound = Sounds::Sound;
 using SoundList = QList<Sound>;
 
 namespace {
-
-QtMessageHandler previousHandler = nullptr;
-void quietGrabWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    previousHandler(type, context, message);
-}
 
 const QPoint Background(300, 220);
 const QPoint OverGulpo(450, 200);
@@ -93,11 +88,12 @@ private:
     testing::ModalBoxWatcher boxes;
     SoundList played;
     qint64 now = 0;
+    std::optional<testing::QuietMessages> quiet;
 };
 
 void tst_Sounds::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(quietGrabWarnings);
+    quiet.emplace({testing::PlatformCannot});
     QStandardPaths::setTestModeEnabled(true);
 }
 
@@ -286,11 +282,6 @@ void tst_Sounds::settingsFile()
     QCOMPARE(boxes.texts(), QStringList());
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_Sounds test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_Sounds)
 
 #include "tst_sounds.moc"

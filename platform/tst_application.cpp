@@ -1,5 +1,7 @@
 #include "Application.h"
+#include "ErrorBox.h"
 
+#include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
 
 #include <QDialog>
@@ -12,8 +14,6 @@
 #include <QTest>
 #include <QTranslator>
 #include <QVBoxLayout>
-
-#include "ErrorBox.h"
 
 class tst_Application : public QObject
 {
@@ -162,11 +162,6 @@ void tst_Application::qtTextsInTheUsersLanguage()
         delete translator;
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_Application test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(tst_Application)
 
 #include "tst_application.moc"
