@@ -10,6 +10,8 @@
 #include "testing/StoredPicture.h"
 #include "ApplicationTestMain.h"
 
+#include "FileBytes.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QDir>
@@ -24,6 +26,8 @@
 using platform::Drag;
 using Sound = Sounds::Sound;
 
+using testing::readAll;
+
 namespace {
 
 const QPoint Background(300, 220);
@@ -36,12 +40,6 @@ QString settingsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/tenro-gulpo/gulpo.ini");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

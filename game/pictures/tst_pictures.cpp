@@ -14,6 +14,12 @@
 
 #include "TImage.h"
 
+#include "FileBytes.h"
+
+using testing::readAll;
+using testing::word;
+using testing::dword;
+
 namespace {
 
 const QList<QRgb> WindowsPalette = {
@@ -33,22 +39,6 @@ const QStringList GamePictures = {
 QString committed(const QString &name)
 {
     return QDir(PICTURES_DIR).filePath(name);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-quint16 word(const QByteArray &bytes, int offset)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + offset);
-}
-
-quint32 dword(const QByteArray &bytes, int offset)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 
 // Pixels outside the 16 colours, or not fully opaque.

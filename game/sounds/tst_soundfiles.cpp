@@ -3,6 +3,8 @@
 // still makes every one of them byte for byte.
 #include "SoundPlayer.h"
 
+#include "FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,25 +14,13 @@
 
 #include <cmath>
 
+using testing::readAll;
+using testing::word;
+using testing::dword;
+
 namespace {
 
 const QStringList Sounds = {"Gulp.wav", "Chirp.wav", "Grumble.wav", "Sob.wav", "Snore.wav"};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-quint16 word(const QByteArray &bytes, int offset)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + offset);
-}
-
-quint32 dword(const QByteArray &bytes, int offset)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + offset);
-}
 
 } // namespace
 
