@@ -9,5 +9,6 @@
 
 class Sounds;
 
-// The menu, with its entries in order: 「音を鳴らす」 (actSound).
+// The menu, with its entries in order: 「音を鳴らす」 (actSound) and
+// 「全画面表示」 (actFullScreen), which turns parent, a window, full screen.
 QMenu *createGameMenu(Sounds *sounds, QWidget *parent);

@@ -5,6 +5,7 @@
 #include "GameMenu.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
 #include <type_traits>
 #include <variant>
 
@@ -285,7 +287,7 @@ void TfrmMain::FormCreate()
     gameRandom.seed(quint32(now ^ (now >> 32)));
     ShowFace(imgSleep);
     NewFish();
-    imgFish->move(240, 120);
+    moveFish({240, 120});
     imgFish->copyFrom(*imgFishLeft);
     Game.PassedOver = false;
 }
@@ -310,7 +312,7 @@ void TfrmMain::timFishTimer()
         Game.SwimStep = -Game.SwimStep;
         NewFish();
     }
-    imgFish->move(imgFish->x() + Game.SwimStep, imgFish->y());
+    moveFish(fishPos() + QPoint(Game.SwimStep, 0));
 }
 
 void TfrmMain::timGulpoTimer()
@@ -327,8 +329,9 @@ void TfrmMain::timGulpoTimer()
 
 void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
 {
-    fishAtPress = imgFish->pos();
-    platform::Drag::begin(imgFish, globalPosition.toPoint());
+    fishAtPress = fishPos();
+    // The threshold is in the scene's pixels, whatever the factor it is shown at.
+    platform::Drag::begin(imgFish, globalPosition.toPoint(), platform::Drag::Threshold * m_stage.factor);
     timFish->setEnabled(false);
 }
 
@@ -370,9 +373,13 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     }
 
     // Any other ending, a drop with no taker included, lets the fish swim on
-    // from where it lies, as long as it can be seen and caught there.
-    imgFish->move(fishAfterDrag(imgFish->pos(), swingArea(imgFish->geometry(), Game), rect(),
-                                {btnEnd->geometry(), btnDisplay->geometry()}, fishAtPress));
+    // from where it lies, as long as it can be seen and caught there: in the
+    // window, or full screen in the scene.
+    const QRect fish = m_stage.toDesigned(imgFish->geometry());
+    const QRect area = isFullScreen() ? QRect(QPoint(), ClientSize) : rect();
+    moveFish(fishAfterDrag(fish.topLeft(), swingArea(fish, Game), area,
+                           {m_stage.toDesigned(btnEnd->geometry()), m_stage.toDesigned(btnDisplay->geometry())},
+                           fishAtPress));
     if (qobject_cast<QPushButton *>(target)) {
         ScreenCentredBox box(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this);
         box.setDefaultButton(QMessageBox::Ok);
@@ -409,7 +416,7 @@ void TfrmMain::timKuttaTimer()
         timFish->setEnabled(true);
         timGulpo->setEnabled(true);
         imgFish->show();
-        imgFish->move(240, 120);
+        moveFish({240, 120});
         Game.EatStep = 0;
         timKutta->setEnabled(false);
         break;
@@ -469,14 +476,74 @@ QPoint fishAfterDrag(QPoint at, QRect swing, QRect client, std::initializer_list
 QPoint TfrmMain::frameOffset() const
 {
     // Where the window system keeps the window's place on the screen to itself
-    // (Wayland), the frame and caption bar the window was designed for stand in
-    // for the real ones, so the fish keeps the offset it has on a classic desktop.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    // (Wayland), or the window has no frame (full screen), the frame and caption
+    // bar the window was designed for stand in for the real ones, so the fish
+    // keeps the offset it has on a classic desktop.
+    if (isFullScreen() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return {DesignedFrame, DesignedFrame + DesignedCaption};
     return mapToGlobal(QPoint(0, 0)) - frameGeometry().topLeft();
 }
 
 void TfrmMain::placeFish(QPoint cursor)
 {
-    imgFish->move(fishPlacement(cursor, frameOffset(), imgFish->size()));
+    moveFish(fishPlacement(m_stage.toDesigned(cursor), frameOffset(), imgFish->size() / m_stage.factor));
+}
+
+Stage Stage::fitting(QSize window, QSize designed)
+{
+    const int factor = qMax(1, qMin(window.width() / designed.width(), window.height() / designed.height()));
+    const QSize margin = (window - designed * factor) / 2;
+    return {factor, QPoint(qMax(0, margin.width()), qMax(0, margin.height()))};
+}
+
+QPoint Stage::toDesigned(QPoint at) const
+{
+    const auto down = [this](int v) { return int(std::floor(double(v) / factor)); };
+    return {down(at.x() - origin.x()), down(at.y() - origin.y())};
+}
+
+void TfrmMain::setFullScreen(bool on)
+{
+    if (on)
+        showFullScreen();
+    else
+        showNormal();
+}
+
+void TfrmMain::showStage(const Stage &stage)
+{
+    // Every control keeps its place in the scene; only the scale and the
+    // scene's corner change. Pictures draw their pixels as blocks, text is set
+    // in a font as many times larger.
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow())
+            continue;
+        control->setGeometry(stage.toWindow(m_stage.toDesigned(control->geometry())));
+        if (auto *image = qobject_cast<TImage *>(control))
+            image->setZoom(stage.factor);
+    }
+    setFont(platform::designedFont(QStringLiteral("System"), 14 * stage.factor));
+    m_stage = stage;
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event)
+{
+    // Not while a drag is pending or under way: the scene would change under it.
+    const bool dragging = platform::Drag::current();
+    if (event->key() == Qt::Key_F11 && !dragging)
+        platform::guarded([this] { setFullScreen(!isFullScreen()); });
+    else if (event->key() == Qt::Key_Escape && isFullScreen() && !dragging)
+        platform::guarded([this] { setFullScreen(false); });
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    platform::guarded([this] {
+        const Stage wanted = isFullScreen() ? Stage::fitting(size(), ClientSize) : Stage();
+        if (wanted != m_stage)
+            showStage(wanted);
+    });
 }

@@ -53,6 +53,27 @@ QRect swingArea(QRect fish, const GameState &game);
 QPoint fishAfterDrag(QPoint at, QRect swing, QRect client, std::initializer_list<QRect> covers,
                      QPoint atPress);
 
+// How the window shows the scene it was designed as: every designed pixel as
+// a block `factor` pixels a side, the scene's top-left at `origin` in the
+// window. At the designed size, one to one from the corner.
+struct Stage
+{
+    int factor = 1;
+    QPoint origin;
+
+    // Full screen: the largest whole factor at which the designed scene fits
+    // the window (at least 1), centred in it, never left of or above it.
+    static Stage fitting(QSize window, QSize designed);
+
+    QRect toWindow(QRect designed) const { return {origin + designed.topLeft() * factor, designed.size() * factor}; }
+    QPoint toWindow(QPoint designed) const { return origin + designed * factor; }
+    // The designed pixel that holds a window point.
+    QPoint toDesigned(QPoint at) const;
+    QRect toDesigned(QRect at) const { return {toDesigned(at.topLeft()), at.size() / factor}; }
+
+    bool operator==(const Stage &) const = default;
+};
+
 class TfrmMain : public QWidget
 {
     Q_OBJECT
@@ -110,8 +131,14 @@ public slots:
     void imgFishEndDrag(QWidget *sender, QWidget *target, QPoint pos);
     void timKuttaTimer();
 
+    // Full screen on or off; the scene is shown at the largest whole factor.
+    void setFullScreen(bool on);
+    const Stage &stage() const { return m_stage; }
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class tst_GulpoMain;
@@ -122,8 +149,13 @@ private:
     void ShowFace(platform::TImage *face);
     void NewFish();
     void placeFish(QPoint cursor);
+    // The swimming fish, in the scene's designed pixels.
+    QPoint fishPos() const { return m_stage.toDesigned(imgFish->pos()); }
+    void moveFish(QPoint designed) { imgFish->move(m_stage.toWindow(designed)); }
+    void showStage(const Stage &stage);
 
-    QPoint fishAtPress; // where the fish stood when the press on it began
+    QPoint fishAtPress; // where the fish stood when the press on it began (designed)
+    Stage m_stage;
     QPoint frameOffset() const;
 };
 

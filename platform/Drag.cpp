@@ -83,11 +83,11 @@ void setWindowSystemGrabs(std::optional<bool> grabs)
     s_grabs = grabs;
 }
 
-void Drag::begin(QWidget *control, QPoint start)
+void Drag::begin(QWidget *control, QPoint start, int threshold)
 {
     if (s_current)
         s_current->cancel();
-    s_current = new Drag(control, start);
+    s_current = new Drag(control, start, threshold);
 }
 
 Drag *Drag::current()
@@ -95,8 +95,8 @@ Drag *Drag::current()
     return s_current;
 }
 
-Drag::Drag(QWidget *control, QPoint start)
-    : m_control(control), m_window(control->window()), m_start(start), m_last(start)
+Drag::Drag(QWidget *control, QPoint start, int threshold)
+    : m_control(control), m_window(control->window()), m_start(start), m_threshold(threshold), m_last(start)
 {
     m_savedCursor = QGuiApplication::overrideCursor() ? *QGuiApplication::overrideCursor()
                                                       : control->cursor();
@@ -198,7 +198,7 @@ void Drag::moveTo(QPoint global)
     m_last = global;
     if (!m_active) {
         const QPoint d = global - m_start;
-        if (qAbs(d.x()) < Threshold && qAbs(d.y()) < Threshold)
+        if (qAbs(d.x()) < m_threshold && qAbs(d.y()) < m_threshold)
             return;
         m_active = true;
     }

@@ -53,8 +53,9 @@ public:
 
     // Starts a drag of control that is not immediate. start is the cursor's
     // screen position at the press: take it from the pressing mouse event.
-    // A drag already under way is cancelled first.
-    static void begin(QWidget *control, QPoint start);
+    // threshold replaces Threshold where the window shows its controls
+    // enlarged. A drag already under way is cancelled first.
+    static void begin(QWidget *control, QPoint start, int threshold = Threshold);
 
     // The drag under way, or nullptr.
     static Drag *current();
@@ -73,7 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Drag(QWidget *control, QPoint start);
+    Drag(QWidget *control, QPoint start, int threshold);
 
     bool filter(QObject *watched, QEvent *event);
     void moveTo(QPoint global);
@@ -88,6 +89,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWindow> m_windowHandle;
     QPoint m_start;
+    int m_threshold;
     bool m_active = false;
     QPointer<QWidget> m_target;
     QPoint m_last;

@@ -74,10 +74,17 @@ void TImage::setStretch(bool on)
     update();
 }
 
+void TImage::setZoom(int zoom)
+{
+    m_zoom = zoom;
+    fitToGraphic();
+    update();
+}
+
 void TImage::fitToGraphic()
 {
     if (m_autoSize && !m_graphic.isEmpty())
-        resize(m_graphic.size());
+        resize(m_graphic.size() * m_zoom);
 }
 
 void TImage::paintEvent(QPaintEvent *)
@@ -91,7 +98,7 @@ void TImage::paintEvent(QPaintEvent *)
     if (m_stretch)
         painter.drawPixmap(rect(), m_graphic.pixmap());
     else
-        painter.drawPixmap(0, 0, m_graphic.pixmap());
+        painter.drawPixmap(QRect(QPoint(), m_graphic.size() * m_zoom), m_graphic.pixmap());
 }
 
 void TImage::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 // The picture control of our windows. It holds one graphic, a bitmap or an
 // icon, and draws it at its top-left corner at natural size, or scaled to the
-// control with Stretch. Pictures change by copying one control's graphic into
+// control with Stretch. A zoom above 1 draws every picture pixel as a block
+// of that many pixels a side, and a natural size grows by as much. Pictures change by copying one control's graphic into
 // another: the copy keeps the graphic's kind and shares its pixels, and a
 // control with AutoSize takes the new graphic's size where it stands.
 #pragma once
@@ -81,6 +82,8 @@ public:
     void setAutoSize(bool on);
     bool stretch() const { return m_stretch; }
     void setStretch(bool on);
+    int zoom() const { return m_zoom; }
+    void setZoom(int zoom);
 
 signals:
     // A press of any button, double presses included.
@@ -96,6 +99,7 @@ private:
     Graphic m_graphic;
     bool m_autoSize = false;
     bool m_stretch = false;
+    int m_zoom = 1;
 };
 
 } // namespace platform
