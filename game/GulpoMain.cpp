@@ -492,8 +492,8 @@ void TfrmMain::placeFish(QPoint cursor)
 Stage Stage::fitting(QSize window, QSize designed)
 {
     const int factor = qMax(1, qMin(window.width() / designed.width(), window.height() / designed.height()));
-    const QSize margin = (window - designed * factor) / 2;
-    return {factor, QPoint(qMax(0, margin.width()), qMax(0, margin.height()))};
+    const QSize margin = window - designed * factor;
+    return {factor, QPoint(qMax(0, margin.width() / 2), qMax(0, margin.height() / 2))};
 }
 
 QPoint Stage::toDesigned(QPoint at) const

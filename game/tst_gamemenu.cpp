@@ -178,12 +178,18 @@ void tst_GameMenu::rightClick()
     QVERIFY(!Drag::current());
     QCOMPARE(menu->parentWidget(), w.get());
     QVERIFY(menu->geometry().contains(w->mapToGlobal(at)) || menu->pos() == w->mapToGlobal(at));
-    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().size(), 2);
     QAction *sound = soundEntry(menu);
     QCOMPARE(sound->objectName(), "actSound");
     QCOMPARE(sound->text(), "音を鳴らす");
     QVERIFY(sound->isCheckable());
     QVERIFY(sound->isChecked()); // on by default
+    QAction *fullScreen = menu->actions().value(1);
+    QCOMPARE(fullScreen->objectName(), "actFullScreen");
+    QCOMPARE(fullScreen->text(), "全画面表示");
+    QCOMPARE(fullScreen->shortcut(), QKeySequence(Qt::Key_F11));
+    QVERIFY(fullScreen->isCheckable());
+    QVERIFY(!fullScreen->isChecked());
 }
 
 void tst_GameMenu::soundEntryTurnsSoundsOffAndOn()

@@ -1,0 +1,345 @@
+// Gulpo full screen on a 1920 x 1080 screen: the scene at twice its size,
+// centred, its pictures in whole blocks, and every rule of the game in the
+// scene's own pixels; F11, the menu and Escape in and out, and the window just
+// as it was afterwards. Also where the scene goes on other screens.
+#include "Application.h"
+#include "GulpoMain.h"
+
+#include "ApplicationTestMain.h"
+#include "ModalBoxWatcher.h"
+#include "MouseDriver.h"
+#include "QuietMessages.h"
+#include "testing/StoredPicture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
+
+using platform::Drag;
+using platform::TImage;
+
+namespace {
+
+// 1920 x 1080 holds the 567 x 378 scene twice over, with margins of 393 and 162.
+const QSize ScreenSize(1920, 1080);
+const Stage Doubled{2, QPoint(393, 162)};
+
+// Scene points, as designed.
+const QPoint Background(300, 220);
+const QPoint OverGulpo(450, 200);
+const QPoint OverBtnEnd(450, 330);
+const QPoint FishAtStart(240, 120);
+// The frame and caption bar the window was designed for: full screen they
+// stand in for the frame the window no longer has.
+const QPoint DesignedFrame(4, 23);
+
+enum class Ending { Eaten, OnBackground, OnButton, InMargin };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
+
+class tst_FullScreen : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain()
+    {
+        // The offscreen platform's one screen, made as large as a common monitor.
+        static const QString config = QDir::temp().filePath(QStringLiteral("tst_fullscreen-screen.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "FullHD", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fitting_data();
+    void fitting();
+    void toDesignedFloors();
+    void f11ShowsSceneDoubledAndEscapeGoesBack();
+    void menuEntryToggles();
+    void thresholdInScenePixels_data();
+    void thresholdInScenePixels();
+    void dragEndings_data();
+    void dragEndings();
+    void escapeDuringDragOnlyCancelsIt();
+
+private:
+    // A scene point in the window, as the window now shows the scene.
+    QPoint at(QPoint designed) const { return w->stage().toWindow(designed); }
+    // A point on the fish, wherever it is.
+    QPoint onFish() const { return w->imgFish->geometry().center(); }
+    // F11; whether the scene then shows doubled.
+    bool fullScreen()
+    {
+        QTest::keyClick(w->windowHandle(), Qt::Key_F11);
+        return QTest::qWaitFor([this] { return w->size() == ScreenSize; }) && w->stage() == Doubled;
+    }
+    // The geometry of every control of the window, by name.
+    QMap<QString, QRect> geometries() const
+    {
+        QMap<QString, QRect> all;
+        for (QWidget *control : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!control->isWindow())
+                all.insert(control->objectName(), control->geometry());
+        return all;
+    }
+
+    std::unique_ptr<TfrmMain> w;
+    testing::MouseDriver mouse;
+    testing::ModalBoxWatcher boxes;
+    std::optional<testing::QuietMessages> quiet;
+};
+
+void tst_FullScreen::initTestCase()
+{
+    quiet.emplace({testing::PlatformCannot});
+    QCOMPARE(QGuiApplication::primaryScreen()->size(), ScreenSize);
+}
+
+void tst_FullScreen::init()
+{
+    boxes.clear();
+    boxes.start();
+    Game = GameState();
+    w = std::make_unique<TfrmMain>();
+    frmMain = w.get();
+    mouse = testing::MouseDriver(w.get());
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->sounds->setOutput([](Sounds::Sound) {});
+    seedGameRandom(1);
+}
+
+void tst_FullScreen::cleanup()
+{
+    if (Drag::current())
+        Drag::current()->cancel();
+    w.reset();
+    boxes.stop();
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+void tst_FullScreen::fitting_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<QPoint>("origin");
+
+    QTest::newRow("as designed") << QSize(567, 378) << 1 << QPoint(0, 0);
+    QTest::newRow("1024x768: height allows 2, width 1") << QSize(1024, 768) << 1 << QPoint(228, 195);
+    QTest::newRow("1366x768") << QSize(1366, 768) << 2 << QPoint(116, 6);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 2 << QPoint(393, 162);
+    QTest::newRow("3840x2160: width allows 6, height 5") << QSize(3840, 2160) << 5 << QPoint(502, 135);
+    QTest::newRow("odd margin") << QSize(1135, 757) << 2 << QPoint(0, 0);
+    QTest::newRow("smaller than the scene: its corner stays") << QSize(480, 320) << 1 << QPoint(0, 0);
+}
+
+void tst_FullScreen::fitting()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, factor);
+    QFETCH(QPoint, origin);
+
+    const Stage stage = Stage::fitting(window, QSize(567, 378));
+    QCOMPARE(stage.factor, factor);
+    QCOMPARE(stage.origin, origin);
+    // The scene lies wholly inside the window wherever it fits.
+    if (window.width() >= 567 && window.height() >= 378)
+        QVERIFY(QRect(QPoint(), window).contains(stage.toWindow(QRect(0, 0, 567, 378))));
+}
+
+void tst_FullScreen::toDesignedFloors()
+{
+    // Every window pixel belongs to exactly one scene pixel, also left of and
+    // above the scene.
+    for (const QPoint p : {QPoint(393, 162), QPoint(394, 163), QPoint(392, 161), QPoint(391, 160), QPoint(0, 0)})
+        QVERIFY(Doubled.toWindow(QRect(Doubled.toDesigned(p), QSize(1, 1))).contains(p));
+    QCOMPARE(Doubled.toDesigned(QPoint(392, 161)), QPoint(-1, -1));
+    QCOMPARE(Doubled.toDesigned(Doubled.toWindow(QRect(399, 148, 106, 117))), QRect(399, 148, 106, 117));
+}
+
+void tst_FullScreen::f11ShowsSceneDoubledAndEscapeGoesBack()
+{
+    const QMap<QString, QRect> designed = geometries();
+    const QRect windowed = w->geometry();
+    const QFont font = w->font();
+
+    QVERIFY(fullScreen());
+    QVERIFY(w->isFullScreen());
+    // Every control where the scene puts it, twice its size; the pictures
+    // follow, the text too.
+    for (auto [name, rect] : designed.asKeyValueRange())
+        QCOMPARE(w->findChild<QWidget *>(name)->geometry(), Doubled.toWindow(rect));
+    for (const TImage *image : w->findChildren<TImage *>())
+        QCOMPARE(image->zoom(), 2);
+    QCOMPARE(w->font().pixelSize(), 2 * font.pixelSize());
+
+    // Gulpo's face is its picture with every pixel a 2 x 2 block, on white margins.
+    const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage sleep = w->imgSleep->graphic().pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.copy(Doubled.toWindow(QRect(QPoint(399, 148), sleep.size()))),
+             sleep.scaled(sleep.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    QCOMPARE(shot.pixel(10, 10), qRgb(255, 255, 255));
+    QCOMPARE(shot.pixel(1910, 1070), qRgb(255, 255, 255));
+
+    // The fish swims on in scene pixels.
+    const QPoint before = w->imgFish->pos();
+    tick(w->timFish);
+    QCOMPARE(w->imgFish->pos(), before + QPoint(2 * Game.SwimStep, 0));
+
+    // Escape leaves full screen; the window is again just as it was, the fish
+    // where it had swum to in the scene.
+    const QPoint fishInScene = w->stage().toDesigned(w->imgFish->pos());
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!w->isFullScreen());
+    QTRY_COMPARE(w->geometry(), windowed);
+    QCOMPARE(w->stage(), Stage());
+    QCOMPARE(w->imgFish->pos(), fishInScene);
+    QMap<QString, QRect> after = geometries();
+    after.remove(QStringLiteral("imgFish"));
+    QMap<QString, QRect> others = designed;
+    others.remove(QStringLiteral("imgFish"));
+    QCOMPARE(after, others);
+    QCOMPARE(w->font(), font);
+    QCOMPARE(w->imgGulpo->zoom(), 1);
+
+    // Windowed, Escape leaves things be; F11 goes full screen again.
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!w->isFullScreen());
+    QVERIFY(fullScreen());
+    QTest::keyClick(w->windowHandle(), Qt::Key_F11);
+    QTRY_COMPARE(w->geometry(), windowed);
+}
+
+void tst_FullScreen::menuEntryToggles()
+{
+    for (const bool on : {true, false}) {
+        mouse.press(Qt::RightButton, at(Background));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *entry = menu->findChild<QAction *>(QStringLiteral("actFullScreen"));
+        QVERIFY(entry);
+        QCOMPARE(entry->isChecked(), !on);
+        entry->trigger();
+        menu->close();
+        QTRY_COMPARE(w->isFullScreen(), on);
+        QTRY_COMPARE(w->stage(), on ? Doubled : Stage());
+    }
+}
+
+void tst_FullScreen::thresholdInScenePixels_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<bool>("active");
+
+    // 5 scene pixels are 10 on the screen.
+    QTest::newRow("9 right 9 down") << QPoint(9, 9) << false;
+    QTest::newRow("9 left") << QPoint(-9, 0) << false;
+    QTest::newRow("10 right") << QPoint(10, 0) << true;
+    QTest::newRow("10 up") << QPoint(0, -10) << true;
+}
+
+void tst_FullScreen::thresholdInScenePixels()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(bool, active);
+
+    QVERIFY(fullScreen());
+    const QPoint start = onFish();
+    mouse.press(Qt::LeftButton, start);
+    QVERIFY(Drag::current());
+    mouse.moveTo(start + offset);
+    QCOMPARE(Drag::current()->isActive(), active);
+    mouse.release(Qt::LeftButton, start + offset);
+}
+
+void tst_FullScreen::dragEndings_data()
+{
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<QPoint>("to"); // a window point
+
+    QTest::newRow("onto Gulpo: eaten") << Ending::Eaten << Doubled.toWindow(OverGulpo);
+    QTest::newRow("onto the background: placed by the rule") << Ending::OnBackground << Doubled.toWindow(Background);
+    QTest::newRow("onto a button: told off") << Ending::OnButton << Doubled.toWindow(OverBtnEnd);
+    QTest::newRow("into the white margin: back into the scene") << Ending::InMargin << QPoint(100, 900);
+}
+
+void tst_FullScreen::dragEndings()
+{
+    QFETCH(Ending, ending);
+    QFETCH(QPoint, to);
+
+    QVERIFY(fullScreen());
+    QString boxText;
+    boxes.onBox = [&](QMessageBox *box) { boxText = box->text(); };
+    const QPoint start = onFish();
+    mouse.press(Qt::LeftButton, start);
+    // Over Gulpo on the way, where that is the ending.
+    mouse.moveTo(start + QPoint(20, 20));
+    mouse.moveTo(to);
+    if (ending == Ending::OnBackground) {
+        // The fish keeps the offset to the cursor that it has at the designed
+        // size, in scene pixels: above and to the left of it.
+        const QPoint cursor = Background;
+        const QPoint placed(cursor.x() + DesignedFrame.x() - 37, cursor.y() + DesignedFrame.y() - 37);
+        QCOMPARE(w->imgFish->pos(), at(placed));
+    }
+    mouse.release(Qt::LeftButton, to);
+
+    const QRect scene = Doubled.toWindow(QRect(0, 0, 567, 378));
+    switch (ending) {
+    case Ending::Eaten:
+        QVERIFY(w->imgFish->isHidden());
+        QCOMPARE(storedPictureOf(w.get(), w->imgGulpo), "imgHappy");
+        QVERIFY(w->timKutta->isActive());
+        break;
+    case Ending::OnBackground:
+        QVERIFY(scene.contains(w->imgFish->geometry()));
+        QCOMPARE(w->imgFish->pos(), at({267, 206}));
+        break;
+    case Ending::OnButton:
+        QCOMPARE(boxText, "ここは駐魚禁止です");
+        QCOMPARE(w->imgFish->pos(), at(FishAtStart));
+        break;
+    case Ending::InMargin:
+        // Pulled the shortest way in: its swing to the scene's left edge, the
+        // fish to its bottom edge.
+        QCOMPARE(swingArea(w->stage().toDesigned(w->imgFish->geometry()), Game).left(), 0);
+        QCOMPARE(w->imgFish->geometry().bottom(), scene.bottom());
+        break;
+    }
+    QVERIFY(w->isFullScreen());
+}
+
+void tst_FullScreen::escapeDuringDragOnlyCancelsIt()
+{
+    QVERIFY(fullScreen());
+    const QPoint start = onFish();
+    mouse.press(Qt::LeftButton, start);
+    mouse.moveTo(at(Background));
+    QVERIFY(Drag::current() && Drag::current()->isActive());
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!Drag::current());
+    QVERIFY(w->isFullScreen());
+    // F11 is not taken during a drag either.
+    mouse.press(Qt::LeftButton, onFish());
+    QTest::keyClick(w->windowHandle(), Qt::Key_F11);
+    QVERIFY(w->isFullScreen());
+    mouse.release(Qt::LeftButton, onFish());
+}
+
+APPLICATION_TEST_MAIN(tst_FullScreen)
+#include "tst_fullscreen.moc"
