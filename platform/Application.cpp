@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -94,10 +97,19 @@ QFont designedFont(const QString &family, int pixelSize, bool bold)
     // The installed fonts that stand for a designed name, named directly: the
     // font matcher then finds one at once instead of first searching every
     // font for the designed name, for each font object made from it.
+    // The first one installed is named alone: a list of names would make the
+    // matcher ask fontconfig for a sorted list of fallbacks for every font
+    // object at once, where one name asks only when a glyph is missing.
     QStringList families = QFont::substitutes(family);
     families.append(family);
+    const auto installed = std::find_if(families.cbegin(), families.cend(), [](const QString &name) {
+        return QFontDatabase::hasFamily(name);
+    });
     QFont font;
-    font.setFamilies(families);
+    if (installed != families.cend())
+        font.setFamily(*installed);
+    else
+        font.setFamilies(families);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

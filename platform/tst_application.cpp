@@ -81,6 +81,9 @@ void tst_Application::designedFontsShowJapanese()
     // The windows' fonts name the installed font directly, and get the very same.
     const QFont designed = platform::designedFont(family, pixels, true);
     QCOMPARE(QFontInfo(designed).family(), QFontInfo(font).family());
+    // Named alone: a list would make every font object ask for its fallbacks at once.
+    QCOMPARE(designed.families().size(), 1);
+    QCOMPARE(designed.families().first().toLower(), QFontInfo(font).family().toLower());
     QCOMPARE(QFontInfo(designed).pixelSize(), pixels);
     QVERIFY(QFontInfo(designed).bold());
     const QFontMetrics metrics(font);
