@@ -8,12 +8,11 @@
 #include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
+#include "OffscreenScreen.h"
 #include "QuietMessages.h"
 #include "testing/StoredPicture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -51,15 +50,8 @@ class tst_FullScreen : public QObject
 {
     Q_OBJECT
 public:
-    static void initMain()
-    {
-        // The offscreen platform's one screen, made as large as a common monitor.
-        static const QString config = QDir::temp().filePath(QStringLiteral("tst_fullscreen-screen.json"));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens": [{"name": "FullHD", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    }
+    // The offscreen platform's one screen, as large as a common monitor.
+    static void initMain() { testing::useOffscreenScreen(ScreenSize); }
 
 private slots:
     void initTestCase();
@@ -107,7 +99,8 @@ private:
 void tst_FullScreen::initTestCase()
 {
     quiet.emplace({testing::PlatformCannot});
-    QCOMPARE(QGuiApplication::primaryScreen()->size(), ScreenSize);
+    if (QGuiApplication::primaryScreen()->size() != ScreenSize)
+        QSKIP("needs the offscreen platform's screen of 1920 x 1080");
 }
 
 void tst_FullScreen::init()

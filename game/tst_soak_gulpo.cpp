@@ -2,7 +2,8 @@
 // can do (presses of any button on the fish and elsewhere, moves over Gulpo,
 // the background, the label, the buttons and beyond the window, releases,
 // Escape, ticks of the three timers, clicks of the show button), checking the
-// game's invariants after every step.
+// game's invariants after every step; once in the window, once full screen on a
+// 1920 x 1080 screen, where F11 and Escape also leave and enter it.
 //   SOAK_STEPS (default 20000) and SOAK_SEED (default 1) choose the run.
 
 #include "Drag.h"
@@ -10,6 +11,7 @@
 
 #include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
+#include "OffscreenScreen.h"
 #include "QuietMessages.h"
 #include "SoakSettings.h"
 
@@ -25,11 +27,12 @@ using platform::TImage;
 
 namespace {
 
-// Client points worth aiming at, as the window is laid out.
+// Points of the scene worth aiming at, as the window is laid out.
 const QRect GulpoRect(399, 148, 106, 117);
 const QRect LabelRect(136, 0, 256, 18);
 const QRect BtnEndRect(400, 312, 105, 33);
 const QRect BtnDisplayRect(400, 272, 105, 33);
+const QRect Scene(0, 0, 567, 378);
 
 QPoint pointIn(QRandomGenerator &rng, const QRect &r)
 {
@@ -43,14 +46,21 @@ class tst_SoakGulpo : public QObject
     Q_OBJECT
 public:
     // A long soak is one test function.
-    static void initMain() { longTestFunctions(); }
+    static void initMain()
+    {
+        longTestFunctions();
+        testing::useOffscreenScreen(QSize(1920, 1080));
+    }
 
 private slots:
+    void randomPlay_data();
     void randomPlay();
 
 private:
     QWindow *window() const { return w->windowHandle(); }
     QPoint randomPoint(QRandomGenerator &rng) const;
+    // A point of the scene, where the window shows it now.
+    QPoint inScene(QPoint designed) const { return w->stage().toWindow(designed); }
     QPoint fishPoint() const;
     void startGame(quint32 seed);
     void checkInvariants(qint64 step);
@@ -64,9 +74,9 @@ private:
 QPoint tst_SoakGulpo::randomPoint(QRandomGenerator &rng) const
 {
     switch (rng.bounded(16)) {
-    case 0: case 1: case 2: case 3: return pointIn(rng, GulpoRect);
-    case 4: return pointIn(rng, LabelRect);
-    case 5: return pointIn(rng, rng.bounded(2) ? BtnEndRect : BtnDisplayRect);
+    case 0: case 1: case 2: case 3: return inScene(pointIn(rng, GulpoRect));
+    case 4: return inScene(pointIn(rng, LabelRect));
+    case 5: return inScene(pointIn(rng, rng.bounded(2) ? BtnEndRect : BtnDisplayRect));
     case 6: return pointIn(rng, QRect(-40, -40, w->width() + 80, w->height() + 80));
     case 7: return fishPoint();
     default: return pointIn(rng, w->rect());
@@ -119,15 +129,18 @@ void tst_SoakGulpo::checkInvariants(qint64 step)
     QVERIFY2(Game.SwimStep == -10 || Game.SwimStep == 10, at);
     QVERIFY2(Game.FacingLeft == (Game.SwimStep < 0), at);
 
-    QCOMPARE(w->imgFish->size(), QSize(32, 32));
+    const int factor = w->stage().factor;
+    QCOMPARE(w->imgFish->size(), QSize(32, 32) * factor);
     QVERIFY2(w->imgFish->isVisibleTo(w) == !eating, at);
-    QCOMPARE(w->imgGulpo->size(), QSize(106, 117));
+    QCOMPARE(w->imgGulpo->size(), QSize(106, 117) * factor);
 
     // A fish left alone can always be seen and caught: wholly inside the
-    // client area and clear of the buttons, wherever it swims.
+    // client area (full screen, the scene) and clear of the buttons, wherever it swims.
     if (!eating && !dragging) {
         const QRect fish = w->imgFish->geometry();
         QVERIFY2(w->rect().contains(fish), at);
+        if (w->isFullScreen())
+            QVERIFY2(w->stage().toWindow(Scene).contains(fish), at);
         QVERIFY2(!fish.intersects(w->btnEnd->geometry()) && !fish.intersects(w->btnDisplay->geometry()), at);
     }
 
@@ -143,8 +156,16 @@ void tst_SoakGulpo::checkInvariants(qint64 step)
     }
 }
 
+void tst_SoakGulpo::randomPlay_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("windowed") << false;
+    QTest::newRow("full screen") << true;
+}
+
 void tst_SoakGulpo::randomPlay()
 {
+    QFETCH(bool, fullScreen);
     const qint64 steps = soakSetting("SOAK_STEPS", 20000);
     const quint32 seed = quint32(soakSetting("SOAK_SEED", 1));
     QRandomGenerator rng(seed);
@@ -153,6 +174,10 @@ void tst_SoakGulpo::randomPlay()
     const testing::QuietMessages quiet{testing::PlatformCannot, testing::OutsideTargetWindow};
 
     startGame(seed);
+    if (fullScreen) {
+        w->setFullScreen(true);
+        QTRY_COMPARE(w->stage().factor, 2);
+    }
     checkInvariants(-1);
 
     static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
@@ -182,7 +207,7 @@ void tst_SoakGulpo::randomPlay()
             switch (rng.bounded(Drag::current() ? 5 : 3)) {
             case 0: cursor = randomPoint(rng); break;
             case 1: case 2: cursor += QPoint(rng.bounded(-8, 9), rng.bounded(-8, 9)); break;
-            default: cursor = pointIn(rng, GulpoRect); break;
+            default: cursor = inScene(pointIn(rng, GulpoRect)); break;
             }
             QTest::mouseMove(window(), cursor);
             break;
@@ -192,8 +217,8 @@ void tst_SoakGulpo::randomPlay()
             feedings += !wasEating && w->timKutta->enabled();
             break;
         }
-        case Escape:
-            QTest::keyClick(window(), Qt::Key_Escape);
+        case Escape: // full screen, also F11: either may leave or enter it
+            QTest::keyClick(window(), fullScreen && rng.bounded(2) ? Qt::Key_F11 : Qt::Key_Escape);
             break;
         case SwimTick: // ticks happen only while their timer runs
             if (w->timFish->enabled())
@@ -209,7 +234,7 @@ void tst_SoakGulpo::randomPlay()
             break;
         case Show: // clicked as a user does, when no drag holds the mouse
             if (!Drag::current()) {
-                cursor = BtnDisplayRect.center();
+                cursor = inScene(BtnDisplayRect.center());
                 QTest::mouseClick(window(), Qt::LeftButton, {}, cursor);
             }
             break;
