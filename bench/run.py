@@ -162,7 +162,7 @@ def main():
             if name in programs and floor_name in programs:
                 ratio = statistics.median(times[name]) / statistics.median(times[floor_name])
                 extra = statistics.median(rss[name]) - statistics.median(rss[floor_name])
-                print(f"{name}: first paint {ratio:.3f} x floor (target <= 1.15), "
+                print(f"{name}: first paint {ratio:.3f} x floor (target <= 1.10), "
                       f"peak RSS floor {extra:+.2f} MB (target <= +3)")
 
         if shutil.which("valgrind"):

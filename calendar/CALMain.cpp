@@ -10,6 +10,7 @@
 #include "YearPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -102,9 +103,15 @@ TForm1::TForm1(QWidget *parent)
     setFont(designedFont(QStringLiteral("System"), 13, false));
     resize(ClientSize);
 
-    // The year goes in once the box has its font: text set earlier is laid
-    // out in the default font, which nothing shows.
+    // A new line edit lays its text out once in the application's font
+    // before it takes its own. That font is one nothing here shows, and the
+    // desktop's generic one costs a search of every installed font: for the
+    // moment the box is made, the application's font is the window's, already
+    // loaded. The year goes in once the box has its own font.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font());
     Edit1 = new YearBox(this);
+    QApplication::setFont(applicationFont);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(YearBoxPlace);
     Edit1->setFont(designedFont(QStringLiteral("ＭＳ ゴシック"), 19, true));

@@ -97,6 +97,7 @@ private slots:
     void cleanup();
 
     void startUp();
+    void applicationFontLeftAsFound();
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void labelsFitTheirText();
@@ -205,6 +206,19 @@ void tst_CALMain::startUp()
         QCOMPARE(label(i)->palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(label(i)->autoFillBackground());
     }
+}
+
+void tst_CALMain::applicationFontLeftAsFound()
+{
+    // Boxes, menus and tooltips keep the desktop's font, whatever the window
+    // does with it while it is made.
+    delete Form1;
+    Form1 = nullptr;
+    const QFont before = QApplication::font();
+    startOn(QDate(2024, 6, 15));
+    QCOMPARE(QApplication::font(), before);
+    QCOMPARE(QApplication::font().pixelSize(), before.pixelSize());
+    QCOMPARE(QApplication::font().families(), before.families());
 }
 
 void tst_CALMain::controlsAsDesigned_data()
