@@ -5,9 +5,9 @@
 #include "GameMenu.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>

@@ -118,6 +118,9 @@ public:
     std::unique_ptr<Sounds> sounds;
     QMenu *menu = nullptr; // made at the first right click
 
+    // Where and how large the scene is shown now.
+    const Stage &stage() const { return m_stage; }
+
 public slots:
     void FormCreate();
     void btnDisplayClick();
@@ -133,7 +136,6 @@ public slots:
 
     // Full screen on or off; the scene is shown at the largest whole factor.
     void setFullScreen(bool on);
-    const Stage &stage() const { return m_stage; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
