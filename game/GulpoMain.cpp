@@ -113,16 +113,26 @@ protected:
         centre(parentWidget() ? frameOf(parentWidget()) : QMargins());
         // A dialog's frame may differ from the game window's (no resize
         // handle), and the window manager frames and places the box in its
-        // own time after it shows: for a short while, centre the box by its
-        // own frame whenever it is framed and not centred.
-        m_settling.start();
+        // own time after it shows, which on a busy machine can take a while:
+        // for a second from when the box is framed, centre it by its own frame
+        // whenever it is not centred. Without a window manager no frame comes;
+        // the watch then gives up after a few seconds.
+        m_shown.start();
+        m_framed.invalidate();
         if (!m_watch) {
             m_watch = new QTimer(this);
             m_watch->setInterval(20);
             connect(m_watch, &QTimer::timeout, this, [this] {
-                if (frameGeometry() != geometry() && frameGeometry().center() != centredFrame(frameOf(this)).center())
+                if (frameGeometry() == geometry()) {
+                    if (m_shown.hasExpired(5000))
+                        m_watch->stop();
+                    return;
+                }
+                if (!m_framed.isValid())
+                    m_framed.start();
+                if (frameGeometry().center() != centredFrame(frameOf(this)).center())
                     centre(frameOf(this));
-                if (m_settling.hasExpired(1000))
+                if (m_framed.hasExpired(1000))
                     m_watch->stop();
             });
         }
@@ -154,7 +164,8 @@ private:
     }
 
     QTimer *m_watch = nullptr;
-    QElapsedTimer m_settling;
+    QElapsedTimer m_shown;  // since the box showed
+    QElapsedTimer m_framed; // since the window manager framed it
 };
 
 } // namespace
