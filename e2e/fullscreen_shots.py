@@ -11,7 +11,6 @@ screenshots are kept in --shots (default: the working folder) as
 gulpo-fullscreen-<width>x<height>.png.
 """
 
-import argparse
 import pathlib
 import subprocess
 import sys
@@ -19,7 +18,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import screen  # noqa: E402
 import xserver  # noqa: E402
-from screen import Failure, Miss, Picture, Shot, focus, poll, wait_for_window, xdotool  # noqa: E402
+from screen import Miss, Picture, Shot, focus, poll, wait_for_window, xdotool  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PICTURES = ROOT / "game" / "pictures"
@@ -80,27 +79,14 @@ def gulpo_full_screen(build, size, factor, shots):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build", type=pathlib.Path)
-    parser.add_argument("--shots", type=pathlib.Path, default=pathlib.Path.cwd())
-    args = parser.parse_args()
-    args.shots.mkdir(parents=True, exist_ok=True)
-    build = args.build.resolve()
-
-    passed = failed = 0
+    build, shots = screen.shots_arguments()
+    tally = screen.Tally()
     for size, factor in (((1024, 768), 1), ((1920, 1080), 2)):
-        name = f"Gulpo full screen at {size[0]}x{size[1]}, factor {factor}"
         with xserver.Display(screen=f"{size[0]}x{size[1]}x24", window_manager="openbox") as display:
             screen.display = display
-            try:
-                gulpo_full_screen(build, size, factor, args.shots)
-                print(f"PASS {name}", flush=True)
-                passed += 1
-            except Failure as failure:
-                print(f"FAIL {name}: {failure}", flush=True)
-                failed += 1
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+            tally.run(f"Gulpo full screen at {size[0]}x{size[1]}, factor {factor}",
+                      gulpo_full_screen, build, size, factor, shots)
+    return tally.status()
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@ The screenshots are kept in --shots (default: the working folder) as
 <program>-x<scale>.png. Every check polls until it holds or a deadline passes.
 """
 
-import argparse
 import calendar
 import collections
 import datetime
@@ -187,14 +186,8 @@ def tenro(build, scale, shots):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build", type=pathlib.Path)
-    parser.add_argument("--shots", type=pathlib.Path, default=pathlib.Path.cwd())
-    args = parser.parse_args()
-    args.shots.mkdir(parents=True, exist_ok=True)
-    build = args.build.resolve()
-
-    passed = failed = 0
+    build, shots = screen.shots_arguments()
+    tally = screen.Tally()
     with xserver.Display(screen=f"{SCREEN_W}x{SCREEN_H}x24") as display:
         screen.display = display
         # Gulpo also at the desktop's own settings, in whole steps: 120 dpi shows at 1, 144 and 192 at 2.
@@ -202,15 +195,8 @@ def main():
         runs += [(gulpo, 1, 120), (gulpo, 2, 144), (gulpo, 2, 192)]
         for case, scale, dpi in runs:
             name = f"{case.__name__} at scale {scale}" + (f" from Xft.dpi {dpi}" if dpi else "")
-            try:
-                case(build, scale, args.shots, *([dpi] if dpi else []))
-                print(f"PASS {name}", flush=True)
-                passed += 1
-            except Failure as failure:
-                print(f"FAIL {name}: {failure}", flush=True)
-                failed += 1
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+            tally.run(name, case, build, scale, shots, *([dpi] if dpi else []))
+    return tally.status()
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@ and every wait is a poll for a condition with a deadline. The runner that owns
 the server sets `display` (an xserver.Display) before anything here is used.
 """
 
+import argparse
+import pathlib
 import re
 import subprocess
 import time
@@ -193,3 +195,36 @@ class Picture:
                     if region[j:j + 3] != colour:
                         return False
         return True
+
+
+# --- The screenshot scripts' frame ------------------------------------------------
+
+def shots_arguments():
+    """BUILD_DIR and --shots DIR (default: the working folder, made if missing)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", type=pathlib.Path)
+    parser.add_argument("--shots", type=pathlib.Path, default=pathlib.Path.cwd())
+    args = parser.parse_args()
+    args.shots.mkdir(parents=True, exist_ok=True)
+    return args.build.resolve(), args.shots
+
+
+class Tally:
+    """Runs cases one after another, each told PASS or FAIL with its reason."""
+
+    def __init__(self):
+        self.passed = self.failed = 0
+
+    def run(self, name, case, *args):
+        try:
+            case(*args)
+            print(f"PASS {name}", flush=True)
+            self.passed += 1
+        except Failure as failure:
+            print(f"FAIL {name}: {failure}", flush=True)
+            self.failed += 1
+
+    def status(self):
+        """Prints the count and gives the exit status: 1 if any case failed."""
+        print(f"{self.passed} passed, {self.failed} failed")
+        return 1 if self.failed else 0

@@ -36,6 +36,8 @@ constexpr QPoint DesignedPosition(185, 94);
 constexpr QSize DesignedOuterSize(575, 405);
 constexpr int DesignedFrame = 4;
 constexpr int DesignedCaption = 19;
+// The window's text, in the designed face at this many pixels.
+constexpr int DesignedFontPixels = 14;
 constexpr QSize ClientSize(DesignedOuterSize.width() - 2 * DesignedFrame,
                            DesignedOuterSize.height() - 2 * DesignedFrame - DesignedCaption);
 
@@ -184,7 +186,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    setFont(platform::designedFont(QStringLiteral("System"), 14));
+    setFont(platform::designedFont(QStringLiteral("System"), DesignedFontPixels));
     move(DesignedPosition);
     resize(ClientSize);
 
@@ -533,7 +535,7 @@ void TfrmMain::showStage(const Stage &stage)
         if (auto *image = qobject_cast<TImage *>(control))
             image->setZoom(stage.factor);
     }
-    setFont(platform::designedFont(QStringLiteral("System"), 14 * stage.factor));
+    setFont(platform::designedFont(QStringLiteral("System"), DesignedFontPixels * stage.factor));
     m_stage = stage;
 }
 
