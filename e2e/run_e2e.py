@@ -59,6 +59,7 @@ def load_pictures():
 GULPO = (399, 148, 106, 117)     # imgGulpo in the client area
 FISH_START = (240, 120)
 BTN_END = (400, 312, 105, 33)
+BUTTONS = (400, 272, 105, 73)    # both buttons, one above the other, and the gap between them
 
 
 class Gulpo:
@@ -140,9 +141,10 @@ def drag_to(start, target, steps=8):
     xdotool(*chain)
 
 
-def expected_fish_rect(game, cursor):
-    """Where the placement rule puts the 32 x 32 fish for a cursor at `cursor` (screen)."""
-    f_left, f_top = frame_offset(game.window)
+def expected_fish_rect(game, cursor, frame=None):
+    """Where the placement rule puts the 32 x 32 fish for a cursor at `cursor` (screen),
+    measured from a frame `frame` (left, top) wide or else from the window's own."""
+    f_left, f_top = frame or frame_offset(game.window)
     x = cursor[0] + f_left - 32 - 5
     y = cursor[1] + f_top - 32 - 5
     return (x, y, 32, 32)
@@ -192,6 +194,80 @@ def test_gulpo_drag_onto_gulpo_eats(build):
     # The same tick puts the fish back at its start; it swims on a second later.
     check(any(game.fish_at(shot, FISH_START[0] + d, FISH_START[1]) for d in (0, -10, 10)),
           "no fish at 240, 120 after the meal")
+
+
+# A mouse moved at a normal speed: this many pixels along each axis it moves
+# from one pointer event to the next.
+HAND_STEP = 8
+
+# The last moves of a hand that brings the fish onto Gulpo: their direction and
+# the client point on Gulpo where they end, APPROACH_MOVES steps from where they
+# begin. From below, the hand comes across the buttons just under Gulpo.
+APPROACHES = [
+    ("from the right", (-1, 0), (480, 200)),
+    ("from the upper right", (-1, 1), (480, 180)),
+    ("from the lower right", (-1, -1), (480, 250)),
+    ("from above", (0, 1), (450, 170)),
+    ("from below", (0, -1), (450, 250)),
+    ("from the left", (1, 0), (420, 200)),
+    ("from the upper left", (1, 1), (420, 180)),
+    ("from the lower left", (1, -1), (420, 250)),
+]
+APPROACH_MOVES = 6
+
+# Where the window has no frame of its own (full screen), the fish keeps the
+# offset of the frame the window was designed with: 4 pixels and a 19-pixel caption.
+DESIGNED_FRAME = (4, 4 + 19)
+
+
+def hand_path(start, end):
+    """The pointer's places from start (left out) to end in steps of HAND_STEP pixels."""
+    steps = max(1, -(-max(abs(end[0] - start[0]), abs(end[1] - start[1])) // HAND_STEP))
+    return [(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+            for i in range(1, steps + 1)]
+
+
+def feed_from_every_side(game, frame=None):
+    """Feeds Gulpo once from each side, the pointer moved as by a quick hand: the
+    fish follows the cursor at every step over Gulpo and the background, and the
+    release over Gulpo feeds him. Near Gulpo a check after each step waits for
+    the program, so that a slow machine sees the same steps as a fast one."""
+    for side, (dx, dy), on_gulpo in APPROACHES:
+        held = grab_fish(game)
+        end = game.screen(*on_gulpo)
+        begin = (end[0] - dx * HAND_STEP * APPROACH_MOVES, end[1] - dy * HAND_STEP * APPROACH_MOVES)
+        chain = []
+        for at in hand_path(held, begin):
+            chain += ["mousemove", *at, "sleep", "0.01"]
+        xdotool(*chain)
+        for at in [begin] + hand_path(begin, end):
+            xdotool("mousemove", *at)
+            buttons = (*game.screen(*BUTTONS[:2]), *BUTTONS[2:])
+            if _skipped(*at, buttons):
+                continue  # over the buttons the fish waits
+            fish = expected_fish_rect(game, at, frame)
+            # The buttons lie above the fish.
+            poll(lambda: any(p.matches(Shot(), *fish[:2], skip=buttons) for p in FISH.values()),
+                 f"the fish beside the cursor at {at}, {side}", timeout=3)
+        xdotool("mouseup", 1)
+        # Only a meal brings this face; the fish swims again a second later.
+        game.wait_face({"Kutta"}, f"the having-eaten face after a drop {side}", timeout=5)
+
+
+def test_gulpo_fed_from_every_side(build):
+    feed_from_every_side(Gulpo(build))
+
+
+def test_gulpo_fed_from_every_side_in_full_screen(build):
+    if not screen.display.window_manager:
+        raise Skip("only a window manager makes a window cover the screen")
+    game = Gulpo(build)
+    focus(game.window)
+    xdotool("key", "F11")
+    poll(lambda: game.window.client() == (0, 0, SCREEN_W, SCREEN_H), "the window covering the screen")
+    # The scene at its own size, centred.
+    game.origin = ((SCREEN_W - 567) // 2, (SCREEN_H - 378) // 2)
+    feed_from_every_side(game, DESIGNED_FRAME)
 
 
 def test_gulpo_drop_on_background_reacts(build):
@@ -549,6 +625,8 @@ CASES = [
     test_tenro_closed_by_window_manager_ends_with_status_0,
     test_gulpo_starts_asleep_with_fish_at_start,
     test_gulpo_drag_onto_gulpo_eats,
+    test_gulpo_fed_from_every_side,
+    test_gulpo_fed_from_every_side_in_full_screen,
     test_gulpo_drop_on_background_reacts,
     test_gulpo_drop_on_button_shows_centred_dialog,
     test_gulpo_end_button_ends_with_status_0,

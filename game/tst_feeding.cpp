@@ -65,6 +65,8 @@ private slots:
     void placement_data();
     void placement();
     void openMouthOverGulpo();
+    void quickHandFeedsFromEverySide_data();
+    void quickHandFeedsFromEverySide();
     void feedingRunsThreeTicks();
     void dropElsewhereFace_data();
     void dropElsewhereFace();
@@ -104,6 +106,13 @@ private:
     {
         const QPoint cursor = w->mapToGlobal(at);
         return cursor - w->frameGeometry().topLeft() - QPoint(32 + 5, 32 + 5);
+    }
+    // Full screen, where the designed frame and caption bar stand in for the
+    // window's: the fish 33 pixels left of the cursor and 14 above it, in the scene.
+    QPoint placedFullScreen(QPoint at) const
+    {
+        const Stage &stage = w->stage();
+        return stage.toWindow(stage.toDesigned(at) + QPoint(4 + 0, 4 + 19) - QPoint(32 + 5, 32 + 5));
     }
     // ends, with an axis given as AsPlaced taken from placed(at).
     QPoint orPlaced(QPoint ends, QPoint at) const
@@ -333,6 +342,65 @@ void tst_Feeding::openMouthOverGulpo()
     QCOMPARE(face(), "imgGaoh");
     QVERIFY(Game.PassedOver);
     QCOMPARE(w->imgFish->pos(), placed(Background));
+}
+
+void tst_Feeding::quickHandFeedsFromEverySide_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<QPoint>("step");    // each move of the hand: 8 pixels along each axis it goes
+    QTest::addColumn<QPoint>("onGulpo"); // the scene point where its moves end
+
+    // The fish lies just left of the cursor, and in full screen across its
+    // height too: a move left of more than a few pixels lands on the fish's
+    // last place. From below, the hand comes across the buttons.
+    const struct
+    {
+        const char *side;
+        QPoint step;
+        QPoint onGulpo;
+    } sides[] = {
+        {"from the right", {-8, 0}, {480, 200}},
+        {"from the upper right", {-8, 8}, {480, 180}},
+        {"from the lower right", {-8, -8}, {480, 250}},
+        {"from above", {0, 8}, {450, 170}},
+        {"from below", {0, -8}, {450, 250}},
+        {"from the left", {8, 0}, {420, 200}},
+        {"from the upper left", {8, 8}, {420, 180}},
+        {"from the lower left", {8, -8}, {420, 250}},
+    };
+    for (const bool fullScreen : {false, true})
+        for (const auto &side : sides)
+            QTest::addRow("%s%s", side.side, fullScreen ? ", full screen" : "")
+                << fullScreen << side.step << side.onGulpo;
+}
+
+void tst_Feeding::quickHandFeedsFromEverySide()
+{
+    QFETCH(bool, fullScreen);
+    QFETCH(QPoint, step);
+    QFETCH(QPoint, onGulpo);
+
+    if (fullScreen) {
+        w->setFullScreen(true);
+        QTRY_COMPARE(w->size(), w->screen()->size());
+        QVERIFY(w->stage() != Stage());
+    }
+    const QRect buttons = w->stage().toWindow(QRect(400, 272, 105, 73));
+    press();
+    QPoint hand = w->stage().toWindow(onGulpo) - 6 * step;
+    for (int moves = 0; moves <= 6; ++moves, hand += step) {
+        mouse.moveTo(hand);
+        if (buttons.contains(hand))
+            continue; // the fish waits there
+        QCOMPARE(w->imgFish->pos(), fullScreen ? placedFullScreen(hand) : placed(hand));
+        QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
+    }
+    hand -= step;
+    QCOMPARE(Drag::current()->target(), w->imgGulpo);
+    mouse.release(Qt::LeftButton, hand);
+    QVERIFY(w->imgFish->isHidden());
+    QCOMPARE(face(), "imgHappy");
+    checkTimers(false, false, true);
 }
 
 void tst_Feeding::feedingRunsThreeTicks()
@@ -607,8 +675,9 @@ void tst_Feeding::endingWithoutTarget()
         at = OverHappy;
         break;
     case Ending::OverFish:
-        mouse.moveTo(Background);
-        at = w->imgFish->geometry().center();
+        // Active, with the cursor still over the fish, which has not followed it
+        // yet: once it has, the drag goes to what lies under it.
+        at = start + QPoint(5, 0);
         break;
     case Ending::Outside:
         at = Outside;

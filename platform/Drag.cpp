@@ -38,17 +38,17 @@ DragHooks *ensureHooks(QWidget *control)
 }
 
 // The topmost visible, enabled control under pos (in parent's coordinates),
-// or parent itself where none lies there. Qt keeps siblings in stacking
-// order, the last one on top.
-QWidget *controlAt(QWidget *parent, QPoint pos)
+// or parent itself where none lies there; lookThrough counts as not there. Qt
+// keeps siblings in stacking order, the last one on top.
+QWidget *controlAt(QWidget *parent, QPoint pos, const QWidget *lookThrough)
 {
     const QObjectList &children = parent->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto *child = qobject_cast<QWidget *>(*it);
-        if (!child || child->isWindow() || !child->isVisible() || !child->isEnabled()
+        if (!child || child == lookThrough || child->isWindow() || !child->isVisible() || !child->isEnabled()
             || !child->geometry().contains(pos))
             continue;
-        return controlAt(child, pos - child->pos());
+        return controlAt(child, pos - child->pos(), lookThrough);
     }
     return parent;
 }
@@ -96,7 +96,8 @@ Drag *Drag::current()
 }
 
 Drag::Drag(QWidget *control, QPoint start, int threshold)
-    : m_control(control), m_window(control->window()), m_start(start), m_threshold(threshold), m_last(start)
+    : m_control(control), m_window(control->window()), m_start(start), m_threshold(threshold), m_last(start),
+      m_controlAtStart(control->pos())
 {
     m_savedCursor = QGuiApplication::overrideCursor() ? *QGuiApplication::overrideCursor()
                                                       : control->cursor();
@@ -218,6 +219,8 @@ void Drag::moveTo(QPoint global)
     const bool accepted = m_target && dragOver(m_target, DragState::Move);
     if (m_finished)
         return;
+    if (m_control->pos() != m_controlAtStart)
+        m_followed = true;
     showCursor(accepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
 }
 
@@ -284,8 +287,10 @@ QWidget *Drag::targetAt(QPoint global) const
     if (!m_window || !m_window->isVisible())
         return nullptr;
     const QWindow *top = QGuiApplication::topLevelAt(global);
+    // A control that follows the cursor lies where a quick hand's next move
+    // often lands: from then on it never stands in the way of its own drag.
     if (top && top == m_window->windowHandle())
-        return controlAt(m_window, m_window->mapFromGlobal(global));
+        return controlAt(m_window, m_window->mapFromGlobal(global), m_followed ? m_control.data() : nullptr);
     // The window system reports no window of ours on the frame that a window
     // manager draws around the client area; that frame still belongs to us.
     if (!top && m_window->frameGeometry().contains(global) && !m_window->geometry().contains(global))

@@ -2,11 +2,13 @@
 // expect: a press asks for a drag, which stays pending until the cursor has
 // moved the threshold away from the press; from then on every move looks for
 // the target under the cursor and asks it through its drag-over handler
-// whether it takes the dragged control. Left or right release drops, Escape or
-// a lost mouse capture cancels, and the dragged control's end-of-drag handler
-// hears how it went. The drag lives on plain mouse events and the mouse
-// capture, so the event loop and its timers run on, the dragged control can
-// follow the cursor, and tests can drive it with synthetic events.
+// whether it takes the dragged control. The dragged control refuses itself
+// until it has followed the cursor; from then on the target is whatever lies
+// under it. Left or right release drops, Escape or a lost mouse capture
+// cancels, and the dragged control's end-of-drag handler hears how it went.
+// The drag lives on plain mouse events and the mouse capture, so the event
+// loop and its timers run on, the dragged control can follow the cursor, and
+// tests can drive it with synthetic events.
 #pragma once
 
 #include <QCursor>
@@ -93,6 +95,8 @@ private:
     bool m_active = false;
     QPointer<QWidget> m_target;
     QPoint m_last;
+    QPoint m_controlAtStart; // the dragged control's place when the drag began
+    bool m_followed = false; // it has moved since, following the cursor
     QCursor m_savedCursor;
     bool m_cursorShown = false;
     bool m_wasTracking = false;

@@ -46,6 +46,13 @@ QString stateName(DragState state)
     return {};
 }
 
+// Where a control that follows the cursor goes, like the game's fish: just
+// left of the cursor, across its height.
+QPoint beside(QPoint cursor)
+{
+    return cursor - QPoint(32 + 4, 16);
+}
+
 // A window with a dragged control and targets that overlap:
 //   source     10,10 32x32        dragged; no drag-over handler
 //   accepting  100,50 80x80       accepts
@@ -53,7 +60,8 @@ QString stateName(DragState state)
 //   disabled   100,50 20x20       above accepting's upper left corner, disabled
 //   hidden     160,60 20x20       above accepting, hidden
 //   grumpy     220,10 40x40       its handler refuses
-// The window itself accepts where no control lies.
+// The window itself accepts where no control lies. With follow, the window and
+// accepting put the source beside the cursor at every call.
 class Fixture : public QWidget
 {
 public:
@@ -82,6 +90,8 @@ public:
             lastPos = pos;
             if (sender == grumpy)
                 accept = false;
+            else if (follow)
+                this->source->move(beside(sender->mapTo(this, pos)));
         };
         platform::setDragOverHandler(this, logger);
         platform::setDragOverHandler(accepting, logger);
@@ -107,6 +117,7 @@ public:
     QWidget *accepting;
     QWidget *grumpy;
     QStringList log;
+    bool follow = false;
     QString failAt; // the call, as logged, whose handler throws; "end" for the end of the drag
     QList<bool> incoming;
     QWidget *lastSource = nullptr;
@@ -138,6 +149,8 @@ private slots:
     void threshold();
     void targetFinding_data();
     void targetFinding();
+    void followingControlLetsTargetsThrough_data();
+    void followingControlLetsTargetsThrough();
     void callSequence();
     void acceptFlagComesInTrue();
     void dropsAt_data();
@@ -274,6 +287,59 @@ void tst_Drag::targetFinding()
     mouse.moveTo(at);
     QCOMPARE(targetName(), target);
     QCOMPARE(cursorShape(), cursor);
+}
+
+void tst_Drag::followingControlLetsTargetsThrough_data()
+{
+    QTest::addColumn<QList<QPoint>>("path"); // the moves after the press
+    QTest::addColumn<QString>("target");     // of the last move
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QPoint>("sourceAt");
+    QTest::addColumn<QString>("end");
+
+    const int drag = Qt::DragMoveCursor;
+    const int forbidden = Qt::ForbiddenCursor;
+    const QPoint unmoved(10, 10);
+    // A quick hand's move left lands on the control just put beside the cursor.
+    const QPoint step(-8, 0);
+    // Until it has followed the cursor, the dragged control refuses, as any
+    // control without a drag-over handler does.
+    QTest::newRow("active, still over it") << QList{PressPoint - QPoint(5, 5)} << "source" << forbidden
+                                          << unmoved << "end none";
+    QTest::newRow("back on it before it followed") << QList{Outside, QPoint(20, 20)} << "source" << forbidden
+                                                  << unmoved << "end none";
+    // From then on the drag goes to what lies under it.
+    QTest::newRow("on it over the window") << QList{Background, Background + step} << "window" << drag
+                                          << beside(Background + step) << "end window";
+    QTest::newRow("on it over an accepting control")
+        << QList{OnAccepting, OnAccepting + step} << "accepting" << drag << beside(OnAccepting + step)
+        << "end accepting";
+    // The window, left, puts it beside the cursor once more; there it stays.
+    QTest::newRow("on it over a refusing control") << QList{QPoint(215, 125), QPoint(207, 125)} << "refusing"
+                                                  << forbidden << beside(QPoint(207, 125)) << "end none";
+}
+
+void tst_Drag::followingControlLetsTargetsThrough()
+{
+    QFETCH(QList<QPoint>, path);
+    QFETCH(QString, target);
+    QFETCH(int, cursor);
+    QFETCH(QPoint, sourceAt);
+    QFETCH(QString, end);
+
+    fx->follow = true;
+    fx->source->raise(); // it passes above the targets
+    press();
+    for (QPoint at : path) {
+        if (at == path.last()) // the last move lands on the dragged control
+            QVERIFY(fx->source->geometry().contains(at));
+        mouse.moveTo(at);
+    }
+    QCOMPARE(targetName(), target);
+    QCOMPARE(cursorShape(), cursor);
+    QCOMPARE(fx->source->pos(), sourceAt);
+    mouse.release(Qt::LeftButton, path.last());
+    QCOMPARE(fx->log.last(), end);
 }
 
 void tst_Drag::callSequence()
