@@ -232,6 +232,13 @@ def feed_from_every_side(game, frame=None):
     fish follows the cursor at every step over Gulpo and the background, and the
     release over Gulpo feeds him. Near Gulpo a check after each step waits for
     the program, so that a slow machine sees the same steps as a fast one."""
+    buttons = (*game.screen(*BUTTONS[:2]), *BUTTONS[2:])
+
+    def fish_at(rect):
+        shot = Shot()
+        # The buttons lie above the fish.
+        return any(p.matches(shot, *rect[:2], skip=buttons) for p in FISH.values())
+
     for side, (dx, dy), on_gulpo in APPROACHES:
         held = grab_fish(game)
         end = game.screen(*on_gulpo)
@@ -242,13 +249,10 @@ def feed_from_every_side(game, frame=None):
         xdotool(*chain)
         for at in [begin] + hand_path(begin, end):
             xdotool("mousemove", *at)
-            buttons = (*game.screen(*BUTTONS[:2]), *BUTTONS[2:])
             if _skipped(*at, buttons):
                 continue  # over the buttons the fish waits
             fish = expected_fish_rect(game, at, frame)
-            # The buttons lie above the fish.
-            poll(lambda: any(p.matches(Shot(), *fish[:2], skip=buttons) for p in FISH.values()),
-                 f"the fish beside the cursor at {at}, {side}", timeout=3)
+            poll(lambda: fish_at(fish), f"the fish beside the cursor at {at}, {side}", timeout=3)
         xdotool("mouseup", 1)
         # Only a meal brings this face; the fish swims again a second later.
         game.wait_face({"Kutta"}, f"the having-eaten face after a drop {side}", timeout=5)
