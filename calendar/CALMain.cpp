@@ -4,6 +4,8 @@
 #include "ErrorBox.h"
 #include "Holidays.h"
 #include "PrintPage.h"
+#include "SafeFile.h"
+#include "Settings.h"
 #include "StrToInt.h"
 #include "TCalendar.h"
 #include "YearBox.h"
@@ -17,9 +19,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -71,20 +73,16 @@ void keepDayWithin(TCalendar *grid, int year, int month)
 }
 
 // The one settings file: INI, under the user's config folder.
-struct Settings : QSettings
+platform::Settings settings()
 {
-    Settings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(TForm1::SettingsOrganisation),
-                    QString::fromLatin1(TForm1::SettingsApplication))
-    {
-    }
-};
+    return platform::Settings(QString::fromLatin1(TForm1::SettingsApplication));
+}
 
 // Only the word written when the user turned the colours on counts; a damaged
 // or unreadable file reads as off.
 bool rememberedColours()
 {
-    return Settings().value(ColoursKey).toString() == u"true";
+    return settings().value(ColoursKey).toString() == u"true";
 }
 
 const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
@@ -208,8 +206,11 @@ void TForm1::setColoursOn(bool on)
     applyColours(on);
     if (actColours)
         actColours->setChecked(on);
-    // A file that cannot be written only means the choice is not remembered.
-    Settings().setValue(ColoursKey, on);
+    // A file that cannot be written only means the choice is not remembered,
+    // which the box says.
+    platform::Settings file = settings();
+    if (const platform::WriteResult saved = file.setValue(ColoursKey, on); !saved.ok())
+        platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), file.fileName(), saved.failure));
 }
 
 void TForm1::applyColours(bool on)
@@ -243,13 +244,25 @@ void TForm1::PrintYear()
     }
     const yearpage::Style style{TCalendar::weekdayNames(locale()), m_coloursOn};
     QString file;
+    QString failure;
+    const auto toFile = [&](const QString &fileName, const QPageLayout &layout, int resolution) {
+        failure = platform::writeFileSafely(fileName, [&](QIODevice &device) {
+                      return yearpage::savePdf(device, year, style, {layout, resolution});
+                  }).failure;
+        return failure.isEmpty();
+    };
     const printpage::Result result =
         print({this, yearpage::heading(year), yearpage::setUpPage, choosePrinter,
-               [&](QPainter &painter) { yearpage::paint(painter, year, style); }},
+               [&](QPainter &painter) { yearpage::paint(painter, year, style); }, toFile},
               &file);
-    if (result == printpage::Result::Failed)
-        platform::showError(file.isEmpty() ? QStringLiteral("印刷できませんでした")
-                                           : QStringLiteral("%1 に印刷できませんでした").arg(QDir::toNativeSeparators(file)));
+    if (result != printpage::Result::Failed)
+        return;
+    if (file.isEmpty())
+        platform::showError(QStringLiteral("印刷できませんでした"));
+    else if (failure.isEmpty())
+        platform::showError(QStringLiteral("%1 に印刷できませんでした").arg(QDir::toNativeSeparators(file)));
+    else
+        platform::showError(platform::writeFailureMessage(QStringLiteral("印刷"), file, failure));
 }
 
 void TForm1::SaveYear()
@@ -259,8 +272,9 @@ void TForm1::SaveYear()
     const QString fileName = chooseSaveFile(QDir(folder).filePath(QString::number(year) + QStringLiteral(".pdf")));
     if (fileName.isEmpty())
         return;
-    if (!yearpage::save(fileName, year, {TCalendar::weekdayNames(locale()), m_coloursOn}))
-        platform::showError(QStringLiteral("%1 に保存できませんでした").arg(QDir::toNativeSeparators(fileName)));
+    const platform::WriteResult saved = yearpage::save(fileName, year, {TCalendar::weekdayNames(locale()), m_coloursOn});
+    if (!saved.ok())
+        platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), fileName, saved.failure));
 }
 
 QPoint TForm1::centredPosition(QSize screen)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DayColours.h"
+#include "Settings.h"
 
 #include <QPoint>
 #include <QSize>
@@ -54,7 +55,7 @@ public:
 
     // Where the remembered choice lives: an INI file under the user's config
     // folder, beside Gulpo's (~/.config/tenro-gulpo/tenro.ini).
-    static constexpr const char *SettingsOrganisation = "tenro-gulpo";
+    static constexpr const char *SettingsOrganisation = platform::Settings::Organisation;
     static constexpr const char *SettingsApplication = "tenro";
 
     // The menu's commands, made once the window is up; Ctrl+P and Ctrl+S reach

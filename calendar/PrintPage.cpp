@@ -14,12 +14,17 @@ extern "C" Q_DECL_EXPORT printpage::Result tenroPrintPage(const printpage::Job &
                                    : QPrintDialog(&printer, job.parent).exec() == QDialog::Accepted;
     if (!chosen)
         return printpage::Result::Cancelled;
+    if (const QString file = printer.outputFileName(); !file.isEmpty()) {
+        if (job.toFile(file, printer.pageLayout(), printer.resolution()))
+            return printpage::Result::Printed;
+        *outputFile = file;
+        return printpage::Result::Failed;
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         *outputFile = printer.outputFileName();
         return printpage::Result::Failed;
     }
     job.paint(painter);
-    painter.end();
-    return printpage::Result::Printed;
+    return painter.end() ? printpage::Result::Printed : printpage::Result::Failed;
 }

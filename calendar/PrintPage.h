@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -22,6 +23,9 @@ struct Job
     std::function<void(QPagedPaintDevice &)> setUp; // the page, before the dialog
     std::function<bool(QPrinter *)> choose;         // empty: the print dialog
     std::function<void(QPainter &)> paint;
+    // Printing to a file: writes the file with the page chosen; false when
+    // that fails. Files go through the programs' safe path, not the printer's.
+    std::function<bool(const QString &fileName, const QPageLayout &layout, int resolution)> toFile;
 };
 
 enum class Result { Printed, Cancelled, Failed };

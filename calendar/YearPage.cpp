@@ -8,7 +8,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace yearpage {
 
@@ -105,32 +104,37 @@ void setUpPage(QPagedPaintDevice &device)
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
 }
 
-bool save(const QString &fileName, int year, const Style &style)
+platform::WriteResult save(const QString &fileName, int year, const Style &style)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        QImage image(PngSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paint(p, year, style);
-        p.end();
-        if (!image.save(&file, "PNG"))
-            return false;
+    return platform::writeFileSafely(fileName, [&](QIODevice &file) {
+        if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+            QImage image(PngSize, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            paint(p, year, style);
+            p.end();
+            return image.save(&file, "PNG");
+        }
+        return savePdf(file, year, style, {});
+    });
+}
+
+bool savePdf(QIODevice &file, int year, const Style &style, const PdfPage &page)
+{
+    QPdfWriter pdf(&file);
+    if (page.layout.isValid()) {
+        pdf.setPageLayout(page.layout);
+        pdf.setResolution(page.resolution);
     } else {
-        QPdfWriter pdf(&file);
         setUpPage(pdf);
-        pdf.setTitle(heading(year));
-        pdf.setCreator(QStringLiteral("Tenro"));
-        QPainter p;
-        if (!p.begin(&pdf))
-            return false;
-        paint(p, year, style);
-        if (!p.end())
-            return false;
     }
-    return file.commit();
+    pdf.setTitle(heading(year));
+    pdf.setCreator(QStringLiteral("Tenro"));
+    QPainter p;
+    if (!p.begin(&pdf))
+        return false;
+    paint(p, year, style);
+    return p.end();
 }
 
 } // namespace yearpage

@@ -4,11 +4,15 @@
 // painting serves the printer, PDF files (text stays text) and PNG pictures.
 #pragma once
 
+#include "SafeFile.h"
+
+#include <QPageLayout>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 class QPainter;
+class QIODevice;
 class QPagedPaintDevice;
 
 namespace yearpage {
@@ -36,8 +40,18 @@ void paint(QPainter &painter, int year, const Style &style);
 void setUpPage(QPagedPaintDevice &device);
 
 // Writes the page to a PNG file when the name ends in .png (any case), and to a
-// PDF file otherwise. The file is replaced only once all of it is written;
-// false when that fails, and then nothing on disk has changed.
-bool save(const QString &fileName, int year, const Style &style);
+// PDF file otherwise, through the safe path: the file is replaced only once
+// all of it is on the disk, and a failure leaves the old file as it was.
+platform::WriteResult save(const QString &fileName, int year, const Style &style);
+
+// The page of a PDF: unset, the designed one (setUpPage).
+struct PdfPage
+{
+    QPageLayout layout;
+    int resolution = 1200;
+};
+
+// Writes the page as PDF onto the device; false when painting fails.
+bool savePdf(QIODevice &device, int year, const Style &style, const PdfPage &page);
 
 } // namespace yearpage

@@ -1,10 +1,13 @@
 #include "CALMain.h"
 #include "DayColours.h"
+#include "ErrorBox.h"
 #include "Holidays.h"
+#include "SafeFile.h"
 #include "TCalendar.h"
 #include "YearBox.h"
 
 #include "ApplicationTestMain.h"
+#include "FailingWrites.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
 
@@ -16,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -23,6 +27,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 using platform::TCalendar;
 using testing::ModalBoxWatcher;
@@ -132,6 +140,8 @@ private slots:
     void saveFailureShowsBox_data();
     void saveFailureShowsBox();
     void printsTheShownYear();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
     void shortcuts_data();
     void shortcuts();
     void suffixFromFilter_data();
@@ -702,7 +712,10 @@ void tst_CALMain::brokenSettingsStartOff()
     Form1->actColours->trigger();
     QCOMPARE(Form1->coloursOn(), !on);
     QCOMPARE(hasColour(grid(6)->grab().toImage(), cellOfDay(grid(6), 2), DayColours::Holiday), !on);
-    QCOMPARE(boxes.texts(), QStringList());
+    // A choice that cannot be kept is said, with the file and the reason.
+    const QStringList said{platform::withFullStop(platform::writeFailureMessage(
+        QStringLiteral("保存"), file, QString::fromLocal8Bit(std::strerror(EISDIR))))};
+    QCOMPARE(boxes.texts(), folder ? said : QStringList());
     forgetSettings();
 }
 
@@ -776,14 +789,16 @@ void tst_CALMain::saveCancelled()
 void tst_CALMain::saveFailureShowsBox_data()
 {
     QTest::addColumn<QString>("name"); // within a fresh folder holding the file "plain"
-    QTest::newRow("below a plain file") << "plain/year.pdf";
-    QTest::newRow("in a missing folder") << "missing/year.png";
-    QTest::newRow("onto a folder") << "folder.pdf";
+    QTest::addColumn<int>("error");    // the reason the box gives
+    QTest::newRow("below a plain file") << "plain/year.pdf" << ENOTDIR;
+    QTest::newRow("in a missing folder") << "missing/year.png" << ENOENT;
+    QTest::newRow("onto a folder") << "folder.pdf" << EISDIR;
 }
 
 void tst_CALMain::saveFailureShowsBox()
 {
     QFETCH(QString, name);
+    QFETCH(int, error);
     QTemporaryDir dir;
     QFile plain(dir.filePath(QStringLiteral("plain")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -795,7 +810,8 @@ void tst_CALMain::saveFailureShowsBox()
     Form1->chooseSaveFile = [&](const QString &) { return path; };
     ModalBoxWatcher boxes;
     Form1->SaveYear();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に保存できませんでした.").arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に保存できませんでした: %2.")
+                                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))});
     QCOMPARE(boxes.last().icon, QMessageBox::Critical);
     // Nothing else changed: no file left behind, the grids where they were.
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
@@ -841,8 +857,85 @@ void tst_CALMain::printsTheShownYear()
     };
     ModalBoxWatcher boxes;
     Form1->PrintYear();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に印刷できませんでした.").arg(QDir::toNativeSeparators(unwritable))});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に印刷できませんでした: %2.")
+                                            .arg(QDir::toNativeSeparators(unwritable), QString::fromLocal8Bit(std::strerror(ENOENT)))});
     QVERIFY(!QFile::exists(unwritable));
+}
+
+void tst_CALMain::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("command"); // save, print or colours (the settings)
+    QTest::addColumn<QString>("name");    // the file written, in a folder of its own
+    QTest::addColumn<QString>("how");     // limit: writes past 4 kB fail; tmpfs: a full disk
+    QTest::addColumn<QString>("reason");
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("PDF, file size limit") << "save" << "year.pdf" << "limit" << tooLarge;
+    QTest::newRow("PNG, file size limit") << "save" << "year.png" << "limit" << tooLarge;
+    QTest::newRow("print to file, file size limit") << "print" << "printed.pdf" << "limit" << tooLarge;
+    QTest::newRow("settings, file size limit") << "colours" << "tenro-gulpo/tenro.ini" << "limit" << tooLarge;
+    QTest::newRow("PDF, full disk") << "save" << "year.pdf" << "tmpfs" << full;
+    QTest::newRow("PNG, full disk") << "save" << "year.png" << "tmpfs" << full;
+    QTest::newRow("print to file, full disk") << "print" << "printed.pdf" << "tmpfs" << full;
+    QTest::newRow("settings, full disk") << "colours" << "tenro-gulpo/tenro.ini" << "tmpfs" << full;
+}
+
+// A write that fails on the way leaves the old file whole and nothing beside
+// it, and the box names the file and the reason.
+void tst_CALMain::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    // 16 kB: the old file's 12 kB of pages and no room for a second copy.
+    std::optional<testing::SmallTmpfs> tmpfs;
+    if (how == u"tmpfs") {
+        tmpfs.emplace(dir.path(), 16);
+        if (!tmpfs->isMounted())
+            QSKIP("no tmpfs can be mounted here (not root)");
+    }
+    const QString path = dir.filePath(name);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QByteArray old = "[General]\nHolidayColours=false\n\n[kept]\n";
+    for (int i = 0; old.size() < 9000; ++i)
+        old += "key" + QByteArray::number(i) + "=some value that is kept\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // The settings are read from the test's folder for this row only.
+    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    const auto restore = qScopeGuard([&] { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configFolder); });
+    Form1->chooseSaveFile = [&](const QString &) { return path; };
+    Form1->choosePrinter = [&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return true;
+    };
+    ModalBoxWatcher boxes;
+    {
+        std::optional<testing::FileSizeLimit> limit;
+        if (how == u"limit")
+            limit.emplace(4096);
+        if (command == u"save")
+            Form1->SaveYear();
+        else if (command == u"print")
+            Form1->PrintYear();
+        else
+            Form1->setColoursOn(true);
+    }
+    const QString verb = command == u"print" ? QStringLiteral("印刷") : QStringLiteral("保存");
+    QCOMPARE(boxes.texts(), QStringList{platform::withFullStop(platform::writeFailureMessage(verb, path, reason))});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void tst_CALMain::shortcuts_data()

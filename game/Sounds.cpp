@@ -1,18 +1,18 @@
 #include "Sounds.h"
 
+#include "ErrorBox.h"
+#include "Settings.h"
 #include "SoundPlayer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 
 namespace {
 
 // ~/.config/tenro-gulpo/gulpo.ini (under XDG_CONFIG_HOME where that is set).
-QSettings settings()
+platform::Settings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tenro-gulpo"),
-                     QStringLiteral("gulpo"));
+    return platform::Settings(QStringLiteral("gulpo"));
 }
 
 const QString SoundKey = QStringLiteral("sound/on");
@@ -46,7 +46,9 @@ bool Sounds::isOn()
 void Sounds::setOn(bool on)
 {
     m_on = on;
-    settings().setValue(SoundKey, on);
+    platform::Settings file = settings();
+    if (const platform::WriteResult saved = file.setValue(SoundKey, on); !saved.ok())
+        platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), file.fileName(), saved.failure));
 }
 
 void Sounds::play(Sound sound)

@@ -29,7 +29,8 @@ public:
     ~Sounds();
 
     // On unless the player turned it off. A settings file that cannot be read
-    // or written leaves the choice to this run.
+    // leaves the choice to this run; one that cannot be written too, and the
+    // error box says so.
     bool isOn();
     void setOn(bool on);
 

@@ -2,7 +2,9 @@
 // seconds, nothing at all with sounds off, and the setting kept in a file that
 // may be missing, damaged or not a file at all.
 #include "Application.h"
+#include "ErrorBox.h"
 #include "GulpoMain.h"
+#include "SafeFile.h"
 
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
@@ -15,6 +17,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 #include <optional>
@@ -279,7 +284,10 @@ void tst_Sounds::settingsFile()
     QFile file(path);
     const QByteArray written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QCOMPARE(written.contains(on ? "[sound]\non=false" : "[sound]\non=true"), remembered);
-    QCOMPARE(boxes.texts(), QStringList());
+    // A choice that cannot be kept is said, with the file and the reason.
+    const QStringList said{platform::withFullStop(platform::writeFailureMessage(
+        QStringLiteral("保存"), path, QString::fromLocal8Bit(std::strerror(EISDIR))))};
+    QCOMPARE(boxes.texts(), remembered ? QStringList() : said);
 }
 
 APPLICATION_TEST_MAIN(tst_Sounds)

@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// A text quoted in a message (what the user typed, a file name), shown as
+// typed: one that holds right-to-left letters or bidirectional controls goes
+// in an isolate (U+2068 ... U+2069) that also closes what the text leaves
+// open, so that it cannot reorder the sentence around it.
+QString quotedText(const QString &text);
+
 // The message as the box shows it: a full stop is added unless the message is
 // empty or already ends in "." or a lower ASCII character.
 QString withFullStop(const QString &message);

@@ -1,6 +1,7 @@
 #include "StrToInt.h"
 
 #include "Error.h"
+#include "ErrorBox.h"
 
 #include <QList>
 
@@ -29,40 +30,6 @@ qsizetype hexPrefixLength(QStringView s)
     if (s.startsWith(u'$') || s.startsWith(u'x') || s.startsWith(u'X'))
         return 1;
     return 0;
-}
-
-// Whether a text would reorder the sentence it is quoted in: it holds a
-// right-to-left letter or a control of the bidirectional algorithm.
-bool needsIsolation(QStringView text)
-{
-    for (const uint c : text.toUcs4()) {
-        switch (QChar::direction(char32_t(c))) {
-        case QChar::DirR: case QChar::DirAL:
-        case QChar::DirLRE: case QChar::DirLRO: case QChar::DirRLE: case QChar::DirRLO: case QChar::DirPDF:
-        case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI:
-            return true;
-        default:
-            if (c == 0x200E) // the left-to-right mark
-                return true;
-        }
-    }
-    return false;
-}
-
-// The user's text as a message quotes it: shown as typed within the sentence,
-// in an isolate (U+2068 ... U+2069) that also closes any the text leaves open.
-QString quoted(const QString &text)
-{
-    if (!needsIsolation(text))
-        return text;
-    int open = 1;
-    for (QChar c : text) {
-        if (c == u'\u2066' || c == u'\u2067' || c == u'\u2068')
-            ++open;
-        else if (c == u'\u2069' && open > 1)
-            --open;
-    }
-    return u'\u2068' + text + QString(open, u'\u2069');
 }
 
 } // namespace
@@ -116,7 +83,7 @@ int strToInt(const QString &text)
 {
     if (const auto value = tryStrToInt(text))
         return *value;
-    throw Error(QStringLiteral("'%1' は整数ではありません").arg(quoted(text)));
+    throw Error(QStringLiteral("'%1' は整数ではありません").arg(quotedText(text)));
 }
 
 } // namespace platform
