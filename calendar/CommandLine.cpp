@@ -8,12 +8,24 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
 
 constexpr int BadUsage = 2;
+constexpr int FirstYear = 1;
+constexpr int LastYear = 9998;
+
+// Qt's window options that QGuiApplication and QApplication take from the
+// command line, with a value and without.
+constexpr const char *QtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                              "qwindowgeometry", "qwindowtitle", "qwindowicon", "display",
+                                              "geometry", "title", "name", "session", "style", "stylesheet"};
+constexpr const char *QtOptionsWithoutValue[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 struct Parser
 {
@@ -34,12 +46,9 @@ struct Parser
         parser.addOptions({help, version, holidays});
         parser.addPositionalArgument(QStringLiteral("年"), QStringLiteral("開く年 (1 から 9998)。"),
                                      QStringLiteral("[年 [最後の年]]"));
-        // What QGuiApplication and QApplication take from the command line.
-        for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                 "qwindowgeometry", "qwindowtitle", "qwindowicon", "display",
-                                 "geometry", "title", "name", "session", "style", "stylesheet"})
+        for (const char *name : QtOptionsWithValue)
             addHidden(name, true);
-        for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+        for (const char *name : QtOptionsWithoutValue)
             addHidden(name, false);
     }
 
@@ -70,6 +79,76 @@ void write(FILE *stream, const QByteArray &bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// Writes to standard output; false once a write fails, errno then saying why.
+bool writeOut(const QByteArray &bytes)
+{
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+}
+
+// An argument as a message shows it: control characters (line breaks,
+// terminal escapes, bidirectional controls) escaped, cut after 60 characters.
+QString shown(const QString &argument)
+{
+    constexpr int Kept = 60;
+    QString text;
+    int count = 0;
+    for (const char32_t c : argument.toUcs4()) {
+        if (count++ == Kept)
+            return text + QStringLiteral("…");
+        if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\t')
+            text += QStringLiteral("\\t");
+        else if (c == u'\r')
+            text += QStringLiteral("\\r");
+        else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            text += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QChar(u'0'));
+        else if (c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069)
+                 || c == 0x2028 || c == 0x2029)
+            text += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QChar(u'0'));
+        else
+            text += QString::fromUcs4(&c, 1);
+    }
+    return text;
+}
+
+bool takesValue(QStringView name)
+{
+    return std::any_of(std::begin(QtOptionsWithValue), std::end(QtOptionsWithValue),
+                       [name](const char *option) { return name == QLatin1StringView(option); });
+}
+
+// An option's name as the parser reads it: without its dashes and value.
+QString optionName(const QString &argument)
+{
+    const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    return name.left(name.indexOf(u'='));
+}
+
+// What the parser refused, in Japanese, the argument as typed.
+QString refusal(const QStringList &arguments, const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--")
+            break;
+        if (!argument.startsWith(u'-') || argument.size() < 2)
+            continue;
+        const QString name = optionName(argument);
+        if (!unknown.isEmpty()) {
+            if (name == unknown.first())
+                return QStringLiteral("知らないオプションです: ") + shown(argument.left(argument.indexOf(u'=')));
+            continue;
+        }
+        if (argument.contains(u'=') && !takesValue(name))
+            return QStringLiteral("このオプションは値をとりません: ") + shown(argument);
+        if (!argument.contains(u'=') && takesValue(name) && i + 1 == arguments.size())
+            return QStringLiteral("値がありません: ") + shown(argument);
+    }
+    return QStringLiteral("コマンドラインを読めませんでした");
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
@@ -82,15 +161,23 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
         return command;
     };
 
-    Parser p;
-    if (!p.parser.parse(arguments)) {
-        const QStringList unknown = p.parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString &name = unknown.first();
-            return fail(QStringLiteral("知らないオプションです: ") + QLatin1StringView(name.size() == 1 ? "-" : "--") + name);
+    // --holidays=2025 reads as --holidays 2025 (options end at "--").
+    QStringList read = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--") {
+            read << arguments.mid(i);
+            break;
         }
-        return fail(p.parser.errorText());
+        const qsizetype assign = argument.indexOf(u'=');
+        if (assign > 0 && argument.startsWith(u'-') && optionName(argument) == u"holidays")
+            read << argument.left(assign) << argument.mid(assign + 1);
+        else
+            read << argument;
     }
+    Parser p;
+    if (!p.parser.parse(read))
+        return fail(refusal(read, p.parser));
     if (p.parser.isSet(p.help)) {
         command.action = Action::ShowHelp;
         return command;
@@ -103,49 +190,61 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
     const QStringList positional = p.parser.positionalArguments();
     const bool printing = p.parser.isSet(p.holidays);
     if (positional.size() > (printing ? 2 : 1))
-        return fail(QStringLiteral("年が多すぎます: ") + positional.join(u' '));
+        return fail(QStringLiteral("年が多すぎます: ") + shown(positional.join(u' ')));
     QList<int> years;
     for (const QString &text : positional) {
         const std::optional<int> year = yearFrom(text);
         if (!year)
-            return fail(QStringLiteral("年は 1 から 9998 までの数で書いてください: ") + text);
+            return fail(QStringLiteral("年は 1 から 9998 までの数で書いてください: ") + shown(text));
         years << *year;
     }
     if (!printing) {
         command.year = years.value(0, 0);
         return command;
     }
+    // A clock outside the years the calendar shows gives the nearest one.
     if (years.isEmpty())
-        years << currentYear;
+        years << std::clamp(currentYear, FirstYear, LastYear);
     command.action = Action::PrintHolidays;
     command.firstYear = years.first();
     command.lastYear = years.last();
     if (command.firstYear > command.lastYear)
-        return fail(QStringLiteral("最初の年が最後の年より後です: ") + positional.join(u' '));
+        return fail(QStringLiteral("最初の年が最後の年より後です: ") + shown(positional.join(u' ')));
     return command;
 }
 
 int CommandLine::runWithoutWindow() const
 {
     switch (action) {
-    case Action::PrintHolidays:
+    case Action::PrintHolidays: {
         // A year at a time, so that the whole range is written as it goes.
-        for (int year = firstYear; year <= lastYear; ++year)
-            write(stdout, holidayLines(year, year));
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        bool written = true;
+        for (int year = firstYear; year <= lastYear && written; ++year)
+            written = writeOut(holidayLines(year, year));
+        return finishOutput(written);
+    }
     case Action::ShowHelp:
-        write(stdout, Parser().parser.helpText().toUtf8());
-        return 0;
+        return finishOutput(writeOut(Parser().parser.helpText().toUtf8()));
     case Action::ShowVersion:
-        write(stdout, QStringLiteral("Tenro " TENRO_VERSION "\n").toUtf8());
-        return 0;
+        return finishOutput(writeOut(QStringLiteral("Tenro " TENRO_VERSION "\n").toUtf8()));
     case Action::Fail:
-        write(stderr, (programName + QStringLiteral(": ") + error + u'\n').toUtf8());
+        write(stderr, (shown(programName) + QStringLiteral(": ") + error + u'\n').toUtf8());
         return BadUsage;
     case Action::OpenWindow:
         break;
     }
     return 0;
+}
+
+int CommandLine::finishOutput(bool written) const
+{
+    // Whatever stdio still holds is written now, where a failure can be said.
+    if (written && std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    const int error = errno;
+    write(stderr, (shown(programName) + QStringLiteral(": 標準出力に書き込めませんでした: ")
+                   + QString::fromLocal8Bit(std::strerror(error)) + u'\n').toUtf8());
+    return 1;
 }
 
 QByteArray holidayLines(int firstYear, int lastYear)

@@ -21,6 +21,10 @@ public:
     // the error, and returns the exit status (2 for a bad command line).
     int runWithoutWindow() const;
 
+    // Flushes standard output: 0 where all was written, else 1 with one line
+    // on stderr that says why.
+    int finishOutput(bool written) const;
+
     Action action = Action::OpenWindow;
     int year = 0; // the year to open at; 0 keeps the designed one
     int firstYear = 0;

@@ -20,6 +20,10 @@ class tst_CommandLine : public QObject
 private slots:
     void withoutWindow_data();
     void withoutWindow();
+    void failedOutput_data();
+    void failedOutput();
+    void thisYearWithinTheCalendar_data();
+    void thisYearWithinTheCalendar();
     void windowStartsWithQtOptions();
     void opensAtYear_data();
     void opensAtYear();
@@ -128,6 +132,22 @@ void tst_CommandLine::withoutWindow_data()
     bad("window range", {"2020", "2021"}, QStringLiteral("年が多すぎます: 2020 2021"));
     bad("unknown option", {"--colour"}, QStringLiteral("知らないオプションです: --colour"));
     bad("negative year", {"--holidays", "-1"}, QStringLiteral("知らないオプションです: -1"));
+
+    // Arguments are named as typed, on one line, control characters escaped
+    // and long ones cut; every message is Japanese.
+    ok("year after =", {"--holidays=2025"}, y2025);
+    ok("range after =", {"--holidays=2025", "2028"}, linesOf(2025, 2028));
+    bad("short options run together", {"-vh"}, QStringLiteral("知らないオプションです: -vh"));
+    bad("three dashes", {"---"}, QStringLiteral("知らないオプションです: ---"));
+    bad("unknown option with a value", {"--colour=red"}, QStringLiteral("知らないオプションです: --colour"));
+    bad("a value where none is taken", {"--help=3"}, QStringLiteral("このオプションは値をとりません: --help=3"));
+    bad("a Qt option without its value", {"-platform"}, QStringLiteral("値がありません: -platform"));
+    bad("line break", {"--holidays", "20\n25"}, notYear + QStringLiteral("20\\n25"));
+    bad("terminal escape", {"--x\x1b[2J"}, QStringLiteral("知らないオプションです: --x\\x1b[2J"));
+    bad("bidirectional override", {"\u202E2025"}, notYear + QStringLiteral("\\u202e2025"));
+    bad("100 kB argument", {"--holidays", QString(100000, u'9')}, notYear + QString(60, u'9') + u'…');
+    bad("100 kB of years", {"1", QString(100000, u'2')},
+        QStringLiteral("年が多すぎます: 1 ") + QString(58, u'2') + u'…');
 }
 
 void tst_CommandLine::withoutWindow()
@@ -148,6 +168,53 @@ void tst_CommandLine::withoutWindow()
         QCOMPARE(result.out, out);
     else
         QVERIFY2(result.out.contains(out), qPrintable(result.out));
+}
+
+void tst_CommandLine::failedOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("one year") << QStringList{"--holidays", "2025"};
+    QTest::newRow("every year") << QStringList{"--holidays", "1", "9998"};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
+}
+
+// Output that cannot be written is said in one line, with status 1.
+void tst_CommandLine::failedOutput()
+{
+    QFETCH(QStringList, arguments);
+    QProcess process;
+    process.setProcessEnvironment(headless());
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TENRO_PROGRAM), arguments);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("tenro: 標準出力に書き込めませんでした: No space left on device\n"));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+}
+
+void tst_CommandLine::thisYearWithinTheCalendar_data()
+{
+    QTest::addColumn<int>("currentYear");
+    QTest::addColumn<int>("printed");
+    QTest::newRow("2025") << 2025 << 2025;
+    QTest::newRow("9998") << 9998 << 9998;
+    QTest::newRow("9999") << 9999 << 9998;
+    QTest::newRow("10057") << 10057 << 9998;
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("-44") << -44 << 1;
+}
+
+// --holidays without a year prints the nearest year the calendar shows.
+void tst_CommandLine::thisYearWithinTheCalendar()
+{
+    QFETCH(int, currentYear);
+    QFETCH(int, printed);
+    const CommandLine command = CommandLine::parse({"tenro", "--holidays"}, currentYear);
+    QCOMPARE(command.action, CommandLine::Action::PrintHolidays);
+    QCOMPARE(command.firstYear, printed);
+    QCOMPARE(command.lastYear, printed);
 }
 
 // Qt's own options reach QApplication: the window comes up on the platform
