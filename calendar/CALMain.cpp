@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using platform::designedFont;
@@ -48,6 +49,9 @@ constexpr QRect GridPlaces[12] = {
 };
 constexpr QRect YearBoxPlace{272, 0, 65, 27};
 const QColor Olive{128, 128, 0};
+// The years the window shows.
+constexpr int FirstYear = 1;
+constexpr int LastYear = 9998;
 const QString ColoursKey = QStringLiteral("HolidayColours");
 
 void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
@@ -137,6 +141,12 @@ TForm1::TForm1(QWidget *parent)
         calendar->setStartOfWeek(0);
         calendar->setUseCurrentDate(false);
         calendar->setDayDescription(holidays::dayDescription);
+        // A clock outside the years the window accepts starts the grid on
+        // the nearest one.
+        if (const int year = std::clamp(calendar->year(), FirstYear, LastYear); year != calendar->year()) {
+            const QDate first(year, calendar->month(), 1);
+            calendar->setDate(first.addDays(std::min(calendar->day(), first.daysInMonth()) - 1));
+        }
         // The label above a grid names it for a screen reader.
         label->setBuddy(calendar);
         setTabOrder(previous, calendar);
@@ -308,7 +318,7 @@ void TForm1::Edit1KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
 
 void ApplyYear(int Year)
 {
-    if (Year < 1 || Year > 9998)
+    if (Year < FirstYear || Year > LastYear)
         return;
     for (int i = 1; i <= 12; ++i) {
         TCalendar *calendar = Form1->calendar(i);

@@ -123,6 +123,8 @@ private slots:
     void pickedDaySurvivesEnter();
     void daysTheTargetMonthLacks_data();
     void daysTheTargetMonthLacks();
+    void clockBeyondTheYears_data();
+    void clockBeyondTheYears();
     void centring_data();
     void centring();
     void centredOnPrimaryScreen();
@@ -505,6 +507,34 @@ void tst_CALMain::pickedDaySurvivesEnter()
     for (int i = 1; i <= 12; ++i)
         if (i != 5)
             QCOMPARE(dateOf(i), QDate(2001, i, 15));
+}
+
+void tst_CALMain::clockBeyondTheYears_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("shown"); // January's date; every grid shows its month of that year
+    QTest::newRow("9998") << QDate(9998, 6, 15) << QDate(9998, 1, 15);
+    QTest::newRow("9999") << QDate(9999, 6, 15) << QDate(9998, 1, 15);
+    QTest::newRow("10057") << QDate(10057, 3, 15) << QDate(9998, 1, 15);
+    QTest::newRow("29 February 10060") << QDate(10060, 2, 29) << QDate(9998, 1, 28);
+    QTest::newRow("before year 1") << QDate(-44, 3, 15) << QDate(1, 1, 15);
+}
+
+// A clock outside the years the window accepts starts the grids on the
+// nearest one, every grid on its month under its label, without a box.
+void tst_CALMain::clockBeyondTheYears()
+{
+    QFETCH(QDate, today);
+    QFETCH(QDate, shown);
+    ModalBoxWatcher boxes;
+    startOn(today);
+    QCOMPARE(boxes.texts(), QStringList());
+    for (int i = 1; i <= 12; ++i) {
+        QCOMPARE(grid(i)->year(), shown.year());
+        QCOMPARE(grid(i)->month(), i);
+        QCOMPARE(label(i)->text(), QString::number(i) + QStringLiteral("月"));
+    }
+    QCOMPARE(grid(1)->day(), shown.day());
 }
 
 void tst_CALMain::daysTheTargetMonthLacks_data()

@@ -75,6 +75,12 @@ void TCalendar::setDay(int value)
     changeDate(year(), month(), value);
 }
 
+void TCalendar::setDate(QDate date)
+{
+    if (date != m_date)
+        changeDate(date.year(), date.month(), date.day());
+}
+
 void TCalendar::changeDate(int year, int month, int day)
 {
     // QDate reaches far beyond the years 1 to 9999 that a date may hold.

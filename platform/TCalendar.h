@@ -51,6 +51,9 @@ public:
     void setYear(int value);
     void setMonth(int value);
     void setDay(int value);
+    // The whole date at once, where one part at a time would pass through a
+    // date that does not exist; throws as they do.
+    void setDate(QDate date);
 
     int startOfWeek() const { return m_startOfWeek; }
     void setStartOfWeek(int value);
