@@ -99,20 +99,33 @@ Clip Clip::fromWav(const QByteArray &file)
     return {};
 }
 
-// The thread that plays, and the one clip waiting for its turn.
+// The thread that plays, and the one clip waiting for its turn. The thread
+// shares the worker's ownership, so that a thread the player leaves behind,
+// stuck in a device that blocks, still has everything it touches.
 class SoundPlayer::Worker
 {
 public:
-    Worker() : m_thread([this] { run(); }) {}
-
-    ~Worker()
+    static std::shared_ptr<Worker> start()
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_quit = true;
-        }
+        auto worker = std::make_shared<Worker>();
+        worker->m_thread = std::thread([worker] { worker->run(); });
+        return worker;
+    }
+
+    // Asks the thread to end and waits for it at most EndWait; a thread still
+    // stuck in the sound library then is left to itself (the process ends
+    // without it).
+    void stop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_quit = true;
         m_wake.notify_all();
-        m_thread.join();
+        const bool ended = m_wake.wait_for(lock, EndWait, [this] { return m_ended; });
+        lock.unlock();
+        if (ended)
+            m_thread.join();
+        else
+            m_thread.detach();
     }
 
     bool isIdle()
@@ -135,14 +148,19 @@ private:
     // on a sound, and how often to look whether the player is going away.
     static constexpr std::chrono::milliseconds Stuck{2000};
     static constexpr int PollMs = 20;
+    // How long the player waits for the thread as it goes.
+    static constexpr std::chrono::milliseconds EndWait{200};
 
     void run()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_quit || m_waiting; });
-            if (m_quit)
+            if (m_quit) {
+                m_ended = true;
+                m_wake.notify_all();
                 return;
+            }
             const Clip clip = std::move(*m_waiting);
             m_waiting.reset();
             m_playing = true;
@@ -227,15 +245,20 @@ private:
     std::optional<Clip> m_waiting;
     bool m_playing = false;
     bool m_quit = false;
+    bool m_ended = false;
     // Touched by the thread only.
     bool m_loaded = false;
     std::optional<Alsa> m_alsa;
-    std::thread m_thread; // last: it starts once everything above is set
+    std::thread m_thread;
 };
 
 SoundPlayer::SoundPlayer() = default;
 
-SoundPlayer::~SoundPlayer() = default;
+SoundPlayer::~SoundPlayer()
+{
+    if (m_worker)
+        m_worker->stop();
+}
 
 bool SoundPlayer::isIdle() const
 {
@@ -248,7 +271,7 @@ void SoundPlayer::play(const Clip &clip) noexcept
         return;
     try {
         if (!m_worker)
-            m_worker = std::make_unique<Worker>();
+            m_worker = Worker::start();
         m_worker->post(clip);
     } catch (...) {
         // No thread to be had: the game goes on without this sound.

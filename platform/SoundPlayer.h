@@ -29,8 +29,8 @@ class SoundPlayer
 {
 public:
     SoundPlayer();
-    // Stops the sound that plays and waits for the thread, which never takes
-    // longer than a few hundredths of a second.
+    // Stops the sound that plays and waits for the thread at most 0.2 s: one
+    // stuck in a sound device that blocks is left behind, never waited for.
     ~SoundPlayer();
 
     SoundPlayer(const SoundPlayer &) = delete;
@@ -47,7 +47,7 @@ public:
 
 private:
     class Worker;
-    std::unique_ptr<Worker> m_worker;
+    std::shared_ptr<Worker> m_worker;
 };
 
 } // namespace platform

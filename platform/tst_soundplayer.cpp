@@ -2,10 +2,21 @@
 // device it drops its sounds without a word on stderr.
 #include "SoundPlayer.h"
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::Clip;
@@ -57,6 +68,7 @@ private slots:
     void fromWav_data();
     void fromWav();
     void silentWithoutDevice();
+    void endsWhileTheDeviceBlocks();
 };
 
 void tst_SoundPlayer::fromWav_data()
@@ -138,6 +150,74 @@ void tst_SoundPlayer::silentWithoutDevice()
     QFile written(captured.fileName());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray());
+}
+
+// A sound device that takes a few samples and then blocks for good, as a
+// stuck sound server does: ALSA's file device writing into a FIFO whose
+// reader never reads. The player goes at once all the same.
+void tst_SoundPlayer::endsWhileTheDeviceBlocks()
+{
+    QTemporaryDir dir;
+    const QByteArray fifoPath = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+    QCOMPARE(mkfifo(fifoPath.constData(), 0600), 0);
+    const int reader = open(fifoPath.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const int pipeSize = fcntl(reader, F_SETPIPE_SZ, 4096);
+    QVERIFY(pipeSize > 0);
+    // The configuration in the test's folder is the only one ALSA reads.
+    const QString config = dir.filePath(QStringLiteral("asound.conf"));
+    {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pcm.!default { type file slave { pcm { type null } } file \"" + fifoPath
+                   + "\" format raw }\n");
+    }
+    const QByteArray previousConfig = qgetenv("ALSA_CONFIG_PATH");
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(config));
+    const auto restore = qScopeGuard([&] {
+        if (previousConfig.isEmpty())
+            qunsetenv("ALSA_CONFIG_PATH");
+        else
+            qputenv("ALSA_CONFIG_PATH", previousConfig);
+    });
+
+    auto player = std::make_unique<SoundPlayer>();
+    player->play(Clip{QByteArray(2 * 22050, '\0'), 22050}); // a second: more than the FIFO holds
+    // Stuck: the FIFO is full and the player's thread waits in a write.
+    const auto filled = [&] {
+        int queued = 0;
+        return ioctl(reader, FIONREAD, &queued) == 0 && queued >= pipeSize;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(filled(), 10000);
+    QVERIFY(!player->isIdle());
+
+    // Gone on another thread, so that a player that waits forever fails the
+    // test instead of hanging it.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool gone = false;
+    std::thread ending([&] {
+        player.reset();
+        const std::lock_guard lock(mutex);
+        gone = true;
+        done.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        done.wait_for(lock, std::chrono::seconds(5), [&] { return gone; });
+    }
+    const bool wentAtOnce = gone;
+
+    // Let the thread left behind play out and close the device: read the
+    // FIFO until its writer goes.
+    fcntl(reader, F_SETFL, 0);
+    char buffer[4096];
+    pollfd readable{reader, POLLIN, 0};
+    while (poll(&readable, 1, 10000) > 0 && read(reader, buffer, sizeof buffer) > 0) {
+    }
+    close(reader);
+    ending.join();
+    QVERIFY(wentAtOnce);
 }
 
 QTEST_GUILESS_MAIN(tst_SoundPlayer)
