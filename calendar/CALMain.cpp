@@ -16,9 +16,11 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QScreen>
@@ -92,6 +94,33 @@ bool rememberedColours()
 const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
 const QString PngFilter = QStringLiteral("PNG 画像 (*.png)");
 
+// The save dialog. The chosen filter's suffix is the dialog's default one, so
+// that a name typed without it gets it before the dialog asks whether to
+// replace a file of that name.
+QString askSaveFile(QWidget *parent, const QString &suggested)
+{
+    QFileDialog dialog(parent, QStringLiteral("保存"), suggested, PdfFilter + QStringLiteral(";;") + PngFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+        dialog.setDefaultSuffix(filter == PngFilter ? QStringLiteral("png") : QStringLiteral("pdf"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString name = dialog.selectedFiles().constFirst();
+    const QString withSuffix = TForm1::withSuffix(name, dialog.selectedNameFilter() == PngFilter);
+    // A name with another suffix gets the chosen one here, after the dialog's
+    // question: a file that this makes a different name is asked about too.
+    if (withSuffix != name && QFileInfo::exists(withSuffix)
+        && QMessageBox::question(parent, QStringLiteral("保存"),
+                                 QStringLiteral("%1 はもうあります。置き換えますか?")
+                                     .arg(platform::quotedText(QFileInfo(withSuffix).fileName())))
+               != QMessageBox::Yes)
+        return QString();
+    return withSuffix;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -153,12 +182,7 @@ TForm1::TForm1(QWidget *parent)
         previous = calendar;
     }
 
-    chooseSaveFile = [this](const QString &suggested) {
-        QString filter = PdfFilter;
-        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存"), suggested,
-                                                          PdfFilter + QStringLiteral(";;") + PngFilter, &filter);
-        return name.isEmpty() ? name : withSuffix(name, filter == PngFilter);
-    };
+    chooseSaveFile = [this](const QString &suggested) { return askSaveFile(this, suggested); };
 
     if (rememberedColours())
         applyColours(true);

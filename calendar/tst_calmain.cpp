@@ -11,11 +11,14 @@
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
@@ -26,11 +29,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 using platform::TCalendar;
 using testing::ModalBoxWatcher;
@@ -141,6 +147,7 @@ private slots:
     void saveCancelled();
     void saveFailureShowsBox_data();
     void saveFailureShowsBox();
+    void saveDialogAsksBeforeReplacing();
     void printsTheShownYear();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
@@ -823,6 +830,7 @@ void tst_CALMain::saveFailureShowsBox_data()
     QTest::newRow("below a plain file") << "plain/year.pdf" << ENOTDIR;
     QTest::newRow("in a missing folder") << "missing/year.png" << ENOENT;
     QTest::newRow("onto a folder") << "folder.pdf" << EISDIR;
+    QTest::newRow("onto a FIFO") << "fifo.pdf" << 0;
 }
 
 void tst_CALMain::saveFailureShowsBox()
@@ -834,20 +842,65 @@ void tst_CALMain::saveFailureShowsBox()
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
-    const QStringList before = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.pdf"))).constData(), 0600), 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
 
     const QString path = dir.filePath(name);
     Form1->chooseSaveFile = [&](const QString &) { return path; };
     ModalBoxWatcher boxes;
     Form1->SaveYear();
+    // A name that is no regular file is refused as such.
+    const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("普通のファイルではありません");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に保存できませんでした: %2.")
-                                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))});
+                                            .arg(QDir::toNativeSeparators(path), reason)});
     QCOMPARE(boxes.last().icon, QMessageBox::Critical);
     // Nothing else changed: no file left behind, the grids where they were.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System), before);
+    QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("fifo.pdf"))).isFile());
     QCOMPARE(QFileInfo(plain.fileName()).size(), 0);
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(dateOf(i), QDate(2024, i, 15));
+}
+
+// A name typed without its suffix takes the chosen filter's before the save
+// dialog asks whether to replace a file: the file of that name is asked about.
+void tst_CALMain::saveDialogAsksBeforeReplacing()
+{
+    QTemporaryDir dir;
+    const QString precious = dir.filePath(QStringLiteral("precious.pdf"));
+    {
+        QFile file(precious);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    QString question;
+    ModalBoxWatcher boxes;
+    boxes.onBox = [&](QMessageBox *box) {
+        question = box->text();
+        if (QAbstractButton *no = box->button(QMessageBox::No))
+            no->click();
+    };
+    bool typed = false;
+    std::function<void()> type = [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) {
+            QTimer::singleShot(10, this, type);
+            return;
+        }
+        typed = true;
+        name->setText(dir.filePath(QStringLiteral("precious")));
+        QTest::keyClick(name, Qt::Key_Return);
+        // Answered no, the dialog stays; it is then cancelled.
+        dialog->reject();
+    };
+    QTimer::singleShot(0, this, type);
+    Form1->SaveYear();
+    QVERIFY(typed);
+    QVERIFY2(question.contains(QStringLiteral("precious.pdf")), qPrintable(question));
+    QFile file(precious);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("kept"));
 }
 
 void tst_CALMain::printsTheShownYear()
