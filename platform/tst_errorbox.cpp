@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -34,6 +36,8 @@ private slots:
     void fitsTheScreen();
     void quotedTextShowsAsTyped_data();
     void quotedTextShowsAsTyped();
+    void readsLeftToRight_data();
+    void readsLeftToRight();
     void markupShowsAsTyped_data();
     void markupShowsAsTyped();
 };
@@ -100,6 +104,9 @@ void tst_ErrorBox::fitsTheScreen_data()
     QTest::newRow("ends in a letter") << QString(100000, u'a') << true;
     QTest::newRow("an isolate cut in two")
         << "'\u2068" + QString(50000, QChar(0x05D0)) + "\u2069' は整数ではありません" << true;
+    QTest::newRow("Hebrew first") << "'\u2068שנה 2025 עברית\u2069' は整数ではありません" << false;
+    QTest::newRow("an override cut from its isolate")
+        << "'\u2068" + QString(3000, u'x') + "\u202Eabc\u2069' は整数ではありません" << true;
 }
 
 void tst_ErrorBox::fitsTheScreen()
@@ -175,6 +182,57 @@ void tst_ErrorBox::quotedTextShowsAsTyped()
     QVERIFY(line.cursorToX(first) < line.cursorToX(last));
     QVERIFY(line.cursorToX(0) < line.cursorToX(first));
     QVERIFY(line.cursorToX(last) < line.cursorToX(message.size() - 1));
+}
+
+void tst_ErrorBox::readsLeftToRight_data()
+{
+    QTest::addColumn<QString>("text"); // typed into the year box
+    QTest::newRow("Hebrew and digits") << "שנה 2025 עברית";
+    QTest::newRow("Arabic and Arabic digits") << "سنة ٢٠٢٥";
+    QTest::newRow("an override in a long text") << QString(3000, u'x') + "\u202Eabc";
+    QTest::newRow("an embedding in a long text") << QString(3000, u'x') + "\u202Babc\u202C" + QString(3000, u'y');
+    QTest::newRow("an override before a long text") << "\u202Eabc" + QString(3000, u'x');
+    QTest::newRow("Latin") << "year";
+}
+
+// The box's paragraph runs left to right whatever text the message quotes
+// first, and a shortened text leaves nothing open: the Japanese sentence
+// and its full stop read in order, left to right.
+void tst_ErrorBox::readsLeftToRight()
+{
+    QFETCH(QString, text);
+    QString message;
+    try {
+        platform::strToInt(text);
+        QFAIL("no error raised");
+    } catch (const platform::Error &e) {
+        message = e.message();
+    }
+    testing::ModalBoxWatcher boxes;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    boxes.onBox = [&](QMessageBox *box) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        auto *document = label ? label->findChild<QTextDocument *>() : nullptr;
+        direction = document ? document->firstBlock().textDirection() : label->layoutDirection();
+    };
+    platform::showError(message);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(direction, Qt::LeftToRight);
+
+    const QString shown = boxes.last().text;
+    QTextOption leftToRight;
+    leftToRight.setTextDirection(Qt::LeftToRight);
+    QTextLayout layout(shown, QApplication::font());
+    layout.setTextOption(leftToRight);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000000);
+    layout.endLayout();
+    const qsizetype first = shown.lastIndexOf(u'は');
+    const qsizetype last = shown.lastIndexOf(u'ん');
+    QVERIFY(line.cursorToX(first) < line.cursorToX(last));
+    QVERIFY(line.cursorToX(last) < line.cursorToX(shown.size() - 1));
+    QVERIFY(line.cursorToX(shown.size() - 1) < line.cursorToX(shown.size()));
 }
 
 void tst_ErrorBox::markupShowsAsTyped_data()
