@@ -24,6 +24,8 @@ private slots:
     void failedOutput();
     void thisYearWithinTheCalendar_data();
     void thisYearWithinTheCalendar();
+    void noDisplay_data();
+    void noDisplay();
     void windowStartsWithQtOptions();
     void opensAtYear_data();
     void opensAtYear();
@@ -215,6 +217,28 @@ void tst_CommandLine::thisYearWithinTheCalendar()
     QCOMPARE(command.action, CommandLine::Action::PrintHolidays);
     QCOMPARE(command.firstYear, printed);
     QCOMPARE(command.lastYear, printed);
+}
+
+void tst_CommandLine::noDisplay_data()
+{
+    QTest::addColumn<QString>("display"); // empty: none set
+    QTest::addColumn<QString>("said");
+    QTest::newRow("none") << QString() << QStringLiteral("(DISPLAY が設定されていません)");
+    QTest::newRow("unreachable") << QStringLiteral(":93") << QStringLiteral("(DISPLAY=:93)");
+}
+
+// The window without a display: one Japanese line naming DISPLAY, status 1.
+void tst_CommandLine::noDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, said);
+    QProcessEnvironment environment = headless();
+    environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    const Run result = run({"2025"}, environment);
+    QCOMPARE(result.err, QStringLiteral("tenro: 画面を開けませんでした ") + said + u'\n');
+    QCOMPARE(result.status, 1);
 }
 
 // Qt's own options reach QApplication: the window comes up on the platform

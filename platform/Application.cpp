@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "TImage.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -16,6 +17,9 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 namespace platform {
 
@@ -46,11 +50,78 @@ protected:
     }
 };
 
+// While the application object connects to the display, Qt's messages are
+// held back: where no display can be opened, Qt prints four English lines
+// and aborts; we print one line that says so and end with status 1. Once
+// connected, what was held goes on to the handler as usual.
+class DisplayWatch
+{
+public:
+    static void start(const char *programPath)
+    {
+        const std::lock_guard lock(s_mutex);
+        s_program = QFile::decodeName(programPath ? programPath : "");
+        s_program = s_program.mid(s_program.lastIndexOf(u'/') + 1);
+        s_previous = qInstallMessageHandler(hold);
+    }
+
+    static void end()
+    {
+        QList<Held> held;
+        QtMessageHandler previous = nullptr;
+        {
+            const std::lock_guard lock(s_mutex);
+            qInstallMessageHandler(s_previous);
+            previous = s_previous;
+            held.swap(s_held);
+        }
+        for (const Held &message : held) {
+            const QMessageLogContext context(message.file, message.line, message.function, message.category);
+            if (previous)
+                previous(message.type, context, message.text);
+            else
+                qt_message_output(message.type, context, message.text);
+        }
+    }
+
+private:
+    struct Held
+    {
+        QtMsgType type;
+        const char *file;
+        int line;
+        const char *function;
+        const char *category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtFatalMsg) {
+            const QByteArray display = qgetenv("DISPLAY");
+            const QString where = display.isEmpty() ? QStringLiteral("DISPLAY が設定されていません")
+                                                    : QStringLiteral("DISPLAY=") + QString::fromLocal8Bit(display);
+            const QByteArray line = (s_program + QStringLiteral(": 画面を開けませんでした (") + where + u')' + u'\n').toUtf8();
+            std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        const std::lock_guard lock(s_mutex);
+        s_held.append({type, context.file, context.line, context.function, context.category, text});
+    }
+
+    static inline std::mutex s_mutex;
+    static inline QString s_program;
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QList<Held> s_held;
+};
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication((DisplayWatch::start(argc > 0 ? argv[0] : nullptr), argc), argv)
 {
+    DisplayWatch::end();
     // The title is the application's name, not its display name: Qt appends a
     // display name to every window caption, so a copy of the program under
     // another name would show "Tenro — Other".

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,6 +29,8 @@ private slots:
     void enterClicksFocusedButton();
     void qtTextsInTheUsersLanguage_data();
     void qtTextsInTheUsersLanguage();
+    void noDisplayOneLine_data();
+    void noDisplayOneLine();
 };
 
 void tst_Application::title_data()
@@ -163,6 +166,36 @@ void tst_Application::qtTextsInTheUsersLanguage()
 
     for (QTranslator *translator : qApp->findChildren<QTranslator *>())
         delete translator;
+}
+
+void tst_Application::noDisplayOneLine_data()
+{
+    QTest::addColumn<QString>("display"); // empty: none set
+    QTest::addColumn<QString>("said");
+    QTest::newRow("none") << QString() << QStringLiteral("(DISPLAY が設定されていません)");
+    QTest::newRow("unreachable") << QStringLiteral(":93") << QStringLiteral("(DISPLAY=:93)");
+}
+
+// Without a display the application object says so in one Japanese line and
+// the program ends with status 1: this test program, started again without one.
+void tst_Application::noDisplayOneLine()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, said);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("title")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("tst_application: 画面を開けませんでした ") + said + u'\n');
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
 }
 
 APPLICATION_TEST_MAIN(tst_Application)
