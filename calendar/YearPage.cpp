@@ -3,6 +3,7 @@
 #include "DayColours.h"
 #include "Holidays.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QImage>
 #include <QPageLayout>
@@ -113,7 +114,11 @@ platform::WriteResult save(const QString &fileName, int year, const Style &style
             QPainter p(&image);
             paint(p, year, style);
             p.end();
-            return image.save(&file, "PNG");
+            // Encoded in memory, then written: the PNG writer gives up on a
+            // failed write without freeing its rows.
+            QBuffer encoded;
+            encoded.open(QIODevice::WriteOnly);
+            return image.save(&encoded, "PNG") && file.write(encoded.data()) == encoded.data().size();
         }
         return savePdf(file, year, style, {});
     });
