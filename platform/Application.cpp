@@ -50,6 +50,15 @@ protected:
     }
 };
 
+// A text from outside on one line: control characters shown as "?".
+QString oneLine(QString text)
+{
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    return text;
+}
+
 // While the application object connects to the display, Qt's messages are
 // held back: where no display can be opened, Qt prints four English lines
 // and aborts; we print one line that says so and end with status 1. Once
@@ -61,7 +70,7 @@ public:
     {
         const std::lock_guard lock(s_mutex);
         s_program = QFile::decodeName(programPath ? programPath : "");
-        s_program = s_program.mid(s_program.lastIndexOf(u'/') + 1);
+        s_program = oneLine(s_program.mid(s_program.lastIndexOf(u'/') + 1));
         s_previous = qInstallMessageHandler(hold);
     }
 
@@ -100,7 +109,7 @@ private:
         if (type == QtFatalMsg) {
             const QByteArray display = qgetenv("DISPLAY");
             const QString where = display.isEmpty() ? QStringLiteral("DISPLAY が設定されていません")
-                                                    : QStringLiteral("DISPLAY=") + QString::fromLocal8Bit(display);
+                                                    : QStringLiteral("DISPLAY=") + oneLine(QString::fromLocal8Bit(display));
             const QByteArray line = (s_program + QStringLiteral(": 画面を開けませんでした (") + where + u')' + u'\n').toUtf8();
             std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
             std::fflush(stderr);
