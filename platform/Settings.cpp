@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -37,6 +38,11 @@ WriteResult Settings::setValue(const QString &key, const QVariant &value)
     // QSettings writes the new file into a folder of its own, from a copy of
     // the old one; its bytes then replace the file through the safe path.
     // QSettings' own saving would report success where its last write failed.
+    // Another instance changing the file meanwhile waits, as with QSettings'
+    // own saving, whose lock file this is.
+    QDir().mkpath(QFileInfo(m_fileName).path()); // where it cannot, the write says why
+    QLockFile lock(m_fileName + QStringLiteral(".lock"));
+    lock.tryLock(2000);
     const QTemporaryDir scratch;
     if (!scratch.isValid())
         return {scratch.errorString()};
@@ -73,7 +79,6 @@ WriteResult Settings::setValue(const QString &key, const QVariant &value)
         found.insert(name, reread.value(name));
     if (found != expected)
         return {QStringLiteral("設定を書き出せませんでした")};
-    QDir().mkpath(QFileInfo(m_fileName).path()); // where it cannot, the write says why
     return writeFileSafely(m_fileName, bytes);
 }
 
