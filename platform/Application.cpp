@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -180,18 +180,23 @@ QFont designedFont(const QString &family, int pixelSize, bool bold)
     // The first one installed is named alone: a list of names would make the
     // matcher ask fontconfig for a sorted list of fallbacks for every font
     // object at once, where one name asks only when a glyph is missing.
+    // Whether a name is installed is asked of the matcher itself, which knows
+    // a font by each of its names. QFontDatabase::hasFamily does not: where
+    // fontconfig names the fonts in the locale's language, it can answer no
+    // for "IPAGothic" (called "IPAゴシック" there) and yes for the next name,
+    // a proportional face, so that the windows' texts changed width with the
+    // locale.
     QStringList families = QFont::substitutes(family);
     families.append(family);
-    const auto installed = std::find_if(families.cbegin(), families.cend(), [](const QString &name) {
-        return QFontDatabase::hasFamily(name);
-    });
     QFont font;
-    if (installed != families.cend())
-        font.setFamily(*installed);
-    else
-        font.setFamilies(families);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
+    for (const QString &name : std::as_const(families)) {
+        font.setFamily(name);
+        if (QFontDatabase::writingSystems(QFontInfo(font).family()).contains(QFontDatabase::Japanese))
+            return font;
+    }
+    font.setFamilies(families);
     return font;
 }
 

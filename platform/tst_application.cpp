@@ -78,15 +78,22 @@ void tst_Application::designedFontsShowJapanese()
 {
     QFETCH(QString, family);
     QFETCH(int, pixels);
+    // Made before anything else resolves a font, as in a program's first
+    // window: Qt's answer to "is this name installed" changed once the matcher
+    // had met the name.
+    const QFont designed = platform::designedFont(family, pixels, true);
     QFont font(family);
     font.setPixelSize(pixels);
     QVERIFY2(QFontInfo(font).family().startsWith(QStringLiteral("IPA")), qPrintable(QFontInfo(font).family()));
-    // The windows' fonts name the installed font directly, and get the very same.
-    const QFont designed = platform::designedFont(family, pixels, true);
+    // The windows' fonts name the installed font directly, and get the very
+    // same face in every locale: the first one installed, by whichever of its
+    // names the locale gives it (fontconfig says "IPAゴシック" under ja_JP).
+    QFont first(QFont::substitutes(family).constFirst());
+    first.setPixelSize(pixels);
+    QCOMPARE(QFontInfo(designed).family(), QFontInfo(first).family());
     QCOMPARE(QFontInfo(designed).family(), QFontInfo(font).family());
     // Named alone: a list would make every font object ask for its fallbacks at once.
     QCOMPARE(designed.families().size(), 1);
-    QCOMPARE(designed.families().first().toLower(), QFontInfo(font).family().toLower());
     QCOMPARE(QFontInfo(designed).pixelSize(), pixels);
     QVERIFY(QFontInfo(designed).bold());
     const QFontMetrics metrics(font);

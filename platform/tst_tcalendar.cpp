@@ -41,6 +41,11 @@ struct GridOn
         : clock(today)
     {
         grid.setLocale(QLocale::c());
+        // The desktop's font depends on the locale (fontconfig prefers a
+        // Japanese face under ja_JP); the pixel checks want one that does not.
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        grid.setFont(font);
         grid.resize(145, 120);
     }
     FixedClock clock; // set before the grid reads it
