@@ -34,6 +34,7 @@ QDate TCalendar::today()
 TCalendar::TCalendar(QWidget *parent)
     : QWidget(parent)
     , m_weekdayNames(weekdayNames(locale()))
+    , m_narrowWeekdayNames(weekdayNames(locale(), QLocale::NarrowFormat))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -42,16 +43,34 @@ TCalendar::TCalendar(QWidget *parent)
     updateCalendar();
 }
 
-QStringList TCalendar::weekdayNames(const QLocale &locale)
+QStringList TCalendar::weekdayNames(const QLocale &locale, QLocale::FormatType format)
 {
     static const char *const english[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     QStringList names;
     for (int weekday = 0; weekday < 7; ++weekday) {
-        // QLocale counts Monday = 1 to Sunday = 7.
-        const QString name = locale.dayName(weekday == 0 ? 7 : weekday, QLocale::ShortFormat);
-        names << (name.isEmpty() ? QString::fromLatin1(english[weekday]) : name);
+        // QLocale counts Monday = 1 to Sunday = 7. Its narrow names within a
+        // date are numbers in the C locale; standing alone they are letters.
+        const int day = weekday == 0 ? 7 : weekday;
+        const QString name = format == QLocale::NarrowFormat ? locale.standaloneDayName(day, format)
+                                                             : locale.dayName(day, format);
+        const QString fallback = QString::fromLatin1(english[weekday]);
+        names << (name.isEmpty() ? (format == QLocale::NarrowFormat ? fallback.left(1) : fallback) : name);
     }
     return names;
+}
+
+QStringList TCalendar::shownWeekdayNames() const
+{
+    return headerNames(font().key());
+}
+
+const QStringList &TCalendar::headerNames(const QString &fontKey) const
+{
+    const int width = colWidth();
+    const bool fit = std::all_of(m_weekdayNames.cbegin(), m_weekdayNames.cend(), [&](const QString &name) {
+        return laidOut(fontKey, name).width <= width;
+    });
+    return fit ? m_weekdayNames : m_narrowWeekdayNames;
 }
 
 void TCalendar::setYear(int value)
@@ -276,6 +295,7 @@ void TCalendar::paintEvent(QPaintEvent *)
     p.setFont(font());
     const QFontMetrics metrics(font());
     const QString fontKey = font().key();
+    const QStringList &header = headerNames(fontKey);
     for (int r = 0; r < RowCount; ++r) {
         for (int c = 0; c < ColCount; ++c) {
             const QRect cell = cellRect(c, r);
@@ -294,7 +314,7 @@ void TCalendar::paintEvent(QPaintEvent *)
                         text = colour;
             }
 
-            const QString s = CellText(c, r);
+            const QString s = r == 0 ? header.at((c + m_startOfWeek) % 7) : CellText(c, r);
             if (!s.isEmpty()) {
                 const LaidOutText &t = laidOut(fontKey, s);
                 p.save();
@@ -356,6 +376,7 @@ void TCalendar::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange) {
         m_weekdayNames = weekdayNames(locale());
+        m_narrowWeekdayNames = weekdayNames(locale(), QLocale::NarrowFormat);
         update();
     }
     QWidget::changeEvent(event);

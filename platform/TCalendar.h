@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QStaticText>
 #include <QStringList>
 #include <QWidget>
@@ -70,6 +71,8 @@ public:
 
     // Column 0 shows day 1 + this offset in week row 1; -5 to 1.
     int firstDayOffset() const { return m_firstDayOffset; }
+    // A header cell's text is the abbreviated weekday name, even where the
+    // header shows the narrow one for want of room.
     Q_INVOKABLE QString CellText(int col, int row) const;
 
     int colWidth() const;
@@ -93,8 +96,14 @@ public:
     QString dayDescription(QDate date) const;
 
     // The seven abbreviated weekday names, Sunday first, with English names
-    // standing in for any the locale leaves empty.
-    static QStringList weekdayNames(const QLocale &locale);
+    // standing in for any the locale leaves empty. In the narrow form, the
+    // shortest the locale has ("S", "M" ... in English).
+    static QStringList weekdayNames(const QLocale &locale, QLocale::FormatType format = QLocale::ShortFormat);
+
+    // The weekday names the header shows: the abbreviated ones where each
+    // fits its cell in the grid's font, else the narrow ones, so that no name
+    // runs into the next.
+    QStringList shownWeekdayNames() const;
 
     QSize sizeHint() const override { return {145, 120}; }
 
@@ -133,6 +142,7 @@ private:
     bool m_selecting = false;
     int m_announcedCell = -1; // child index of the selection as last announced
     QStringList m_weekdayNames;
+    QStringList m_narrowWeekdayNames;
     DayColour m_dayColour;
     DayDescription m_dayDescription;
 
@@ -146,6 +156,7 @@ private:
     };
     // fontKey is font().key(), which a paint works out once for all its cells.
     const LaidOutText &laidOut(const QString &fontKey, const QString &text) const;
+    const QStringList &headerNames(const QString &fontKey) const;
 };
 
 } // namespace platform

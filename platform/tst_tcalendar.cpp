@@ -98,6 +98,8 @@ private slots:
     void startOfWeekSameValueAndOutOfRange();
     void useCurrentDate();
     void weekdayNamesFollowLocale();
+    void headerNamesFitTheirCells_data();
+    void headerNamesFitTheirCells();
     void sizeRule_data();
     void sizeRule();
     void mouseClick_data();
@@ -408,6 +410,61 @@ void tst_TCalendar::weekdayNamesFollowLocale()
 
     QCOMPARE(TCalendar::weekdayNames(QLocale::c()),
              (QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+}
+
+void tst_TCalendar::headerNamesFitTheirCells_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("shown");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const QStringList letters{"S", "M", "T", "W", "T", "F", "S"};
+    // Tenro's grids are 145 x 120 in 15 px bold: "Wed" is 22 px, a cell 19.
+    QTest::newRow("C, Tenro's grid") << QLocale::c() << QSize(145, 120) << letters;
+    QTest::newRow("en_US, Tenro's grid") << english << QSize(145, 120) << letters;
+    QTest::newRow("ja_JP, Tenro's grid, as always")
+        << japanese << QSize(145, 120) << QStringList{"日", "月", "火", "水", "木", "金", "土"};
+    QTest::newRow("C, a grid wide enough")
+        << QLocale::c() << QSize(300, 120) << QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    QTest::newRow("de_DE, a grid wide enough")
+        << QLocale(QLocale::German, QLocale::Germany) << QSize(300, 120)
+        << QStringList{"So.", "Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa."};
+}
+
+void tst_TCalendar::headerNamesFitTheirCells()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QSize, size);
+    QFETCH(QStringList, shown);
+    GridOn g(QDate(2001, 1, 15));
+    g.grid.setLocale(locale);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    g.grid.setFont(font);
+    g.grid.resize(size);
+    QCOMPARE(g.grid.shownWeekdayNames(), shown);
+    // The cells keep the abbreviated names, which a screen reader reads.
+    QCOMPARE(g.grid.CellText(3, 0), TCalendar::weekdayNames(locale).at(3));
+
+    // Every name's ink lies inside its cell, clear of both edges: none is cut
+    // by its cell or runs into the next.
+    const QImage image = g.grid.grab().toImage();
+    const QRgb button = g.grid.palette().color(QPalette::Active, QPalette::Button).rgb();
+    for (int c = 0; c < TCalendar::ColCount; ++c) {
+        const QRect inner = g.grid.cellRect(c, 0).adjusted(1, 1, -1, -1); // inside the raised edge
+        int left = inner.right() + 1, right = inner.left() - 1;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                if (image.pixel(x, y) != button) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(left > inner.left() && right < inner.right() && left <= right,
+                 qPrintable(QStringLiteral("%1: ink from %2 to %3 in a cell from %4 to %5")
+                                .arg(shown.at(c)).arg(left).arg(right).arg(inner.left()).arg(inner.right())));
+    }
 }
 
 void tst_TCalendar::sizeRule_data()
