@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,7 @@ private slots:
     void cleanup();
 
     void startUp();
+    void sameFacesInEveryLocale();
     void applicationFontLeftAsFound();
     void controlsAsDesigned_data();
     void controlsAsDesigned();
@@ -224,6 +226,23 @@ void tst_CALMain::startUp()
         QCOMPARE(label(i)->text(), QString::number(i) + QStringLiteral("月"));
         QCOMPARE(label(i)->palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(label(i)->autoFillBackground());
+    }
+}
+
+void tst_CALMain::sameFacesInEveryLocale()
+{
+    // Each control in the face of the first installed font that stands for
+    // its designed name, by whatever name the locale gives that face: under
+    // ja_JP the labels once took the proportional IPA Pゴシック.
+    const auto faceOf = [](const QString &designed) {
+        return QFontInfo(QFont(QFont::substitutes(designed).constFirst())).family();
+    };
+    const QString system = faceOf(QStringLiteral("System"));
+    QCOMPARE(QFontInfo(Form1->font()).family(), system);
+    QCOMPARE(QFontInfo(Form1->Edit1->font()).family(), faceOf(QStringLiteral("ＭＳ ゴシック")));
+    for (int i = 1; i <= 12; ++i) {
+        QCOMPARE(QFontInfo(label(i)->font()).family(), system);
+        QCOMPARE(QFontInfo(grid(i)->font()).family(), faceOf(QStringLiteral("標準ゴシック")));
     }
 }
 

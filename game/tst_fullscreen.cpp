@@ -13,6 +13,8 @@
 #include "testing/StoredPicture.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -58,6 +60,7 @@ private slots:
     void init();
     void cleanup();
 
+    void labelShowsItsWholeText();
     void fitting_data();
     void fitting();
     void toDesignedFloors();
@@ -123,6 +126,44 @@ void tst_FullScreen::cleanup()
     w.reset();
     boxes.stop();
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+void tst_FullScreen::labelShowsItsWholeText()
+{
+    // First in the suite: the window is the first thing to ask for a font,
+    // as when the game starts.
+    const QString face = QFontInfo(w->Label1->font()).family();
+    const auto check = [this, &face](const char *where) {
+        const QLabel *label = w->Label1;
+        const int text = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        QVERIFY2(text <= label->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1: %2 px of text in a %3 px box")
+                                .arg(QLatin1String(where)).arg(text).arg(label->contentsRect().width())));
+        QCOMPARE(QFontInfo(label->font()).family(), face);
+    };
+    check("at start");
+
+    // Full screen at factor 2; screens larger than this one scale the box and
+    // the font alike, by 3 and more.
+    const QRect box = w->Label1->contentsRect();
+    QVERIFY(fullScreen());
+    check("full screen");
+    for (int factor = 3; factor <= 6; ++factor) {
+        const QFont font = platform::designedFont(QStringLiteral("System"), w->font().pixelSize() / 2 * factor);
+        QCOMPARE(QFontInfo(font).family(), face);
+        QVERIFY(QFontMetrics(font).horizontalAdvance(w->Label1->text()) <= box.width() * factor);
+    }
+
+    // Back in the window, and in and out again with F11.
+    QVERIFY(w->isFullScreen());
+    QTest::keyClick(w->windowHandle(), Qt::Key_F11);
+    QTRY_VERIFY(!w->isFullScreen());
+    QTRY_COMPARE(w->stage(), Stage());
+    check("after full screen");
+    QVERIFY(fullScreen());
+    QTest::keyClick(w->windowHandle(), Qt::Key_F11);
+    QTRY_COMPARE(w->stage(), Stage());
+    check("after F11 twice");
 }
 
 void tst_FullScreen::fitting_data()
