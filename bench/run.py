@@ -2,9 +2,11 @@
 """The bench: start-to-first-paint and peak memory of Tenro, Gulpo and the floor
 under Xvfb, Gulpo's CPU use while left alone, and the QBENCHMARK micro-benchmarks.
 
-    python3 bench/run.py BUILD_DIR [--rounds N] [--idle SECONDS]
+    python3 bench/run.py BUILD_DIR [--rounds N] [--idle SECONDS] [--locales L,...]
 
-Runs are interleaved (the order turns every round) so that a slow spell of the
+Start-up is measured in each locale (C.UTF-8 and ja_JP.UTF-8 unless told):
+fontconfig names the fonts, and Qt reads its texts, by the locale. Runs are
+interleaved (the order turns every round) so that a slow spell of the
 machine hits every program alike. The first paint is seen from outside the
 programs by the preloaded libfirstpaint.so; peak memory is the kernel's VmHWM
 once the program has settled.
@@ -27,10 +29,15 @@ import xserver  # noqa: E402
 SETTLE_S = 1.0
 
 
-def first_paint(display, program, preload, log):
+def in_locale(display, locale):
+    """The display's environment with the locale set for every category."""
+    return dict(display.env, LANG=locale, LC_ALL=locale, LANGUAGE="")
+
+
+def first_paint(base_env, program, preload, log):
     """Seconds from the start to the first paint, and VmHWM in kB."""
     log.unlink(missing_ok=True)
-    env = dict(display.env, LD_PRELOAD=str(preload), BENCH_PAINT_LOG=str(log))
+    env = dict(base_env, LD_PRELOAD=str(preload), BENCH_PAINT_LOG=str(log))
     started = time.monotonic()
     process = xserver.spawn(program, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -90,12 +97,12 @@ def idle_cpu(display, commands, preload, log, seconds):
             xserver.stop(p)
 
 
-def instructions_to_first_paint(display, program, preload, tmp):
+def instructions_to_first_paint(base_env, program, preload, tmp):
     """Instructions (callgrind) from the start to the first paint: a figure that,
     unlike time, does not move with what else the machine is doing."""
     out = pathlib.Path(tmp) / "callgrind"
     out.mkdir(exist_ok=True)
-    env = dict(display.env, LD_PRELOAD=str(preload), BENCH_EXIT_AT_PAINT="1",
+    env = dict(base_env, LD_PRELOAD=str(preload), BENCH_EXIT_AT_PAINT="1",
                BENCH_PAINT_LOG=str(out / "paint"))
     process = xserver.spawn(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}/cg.%p",
                              *program], env=env, stdout=subprocess.DEVNULL,
@@ -120,6 +127,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--idle", type=float, default=60)
+    parser.add_argument("--locales", default="C.UTF-8,ja_JP.UTF-8")
     args = parser.parse_args()
     build = pathlib.Path(args.build).resolve()
     preload = build / "bench" / "libfirstpaint.so"
@@ -136,44 +144,47 @@ def main():
 
     with tempfile.TemporaryDirectory() as tmp, xserver.Display() as display:
         log = pathlib.Path(tmp) / "paint"
-        print(f"Xvfb {display.name}, {args.rounds} interleaved rounds, "
-              f"{SETTLE_S:g} s settle before reading peak memory")
-        for cmd in programs.values():  # warm the font and file caches
-            first_paint(display, cmd, preload, log)
-        times = {name: [] for name in programs}
-        rss = {name: [] for name in programs}
-        names = list(programs)
-        for round_ in range(args.rounds):
-            shift = round_ % len(names)
-            for name in names[shift:] + names[:shift]:
-                t, kb = first_paint(display, programs[name], preload, log)
-                times[name].append(t * 1000)
-                rss[name].append(kb / 1024)
+        for locale in args.locales.split(","):
+            env = in_locale(display, locale)
+            print(f"{locale}: Xvfb {display.name}, {args.rounds} interleaved rounds, "
+                  f"{SETTLE_S:g} s settle before reading peak memory")
+            for cmd in programs.values():  # warm the font and file caches
+                first_paint(env, cmd, preload, log)
+            times = {name: [] for name in programs}
+            rss = {name: [] for name in programs}
+            names = list(programs)
+            for round_ in range(args.rounds):
+                shift = round_ % len(names)
+                for name in names[shift:] + names[:shift]:
+                    t, kb = first_paint(env, programs[name], preload, log)
+                    times[name].append(t * 1000)
+                    rss[name].append(kb / 1024)
 
-        print()
-        print(f"{'program':16} {'first paint ms (median, min-max)':34} {'peak RSS MB (median, min-max)':30}")
-        for name in names:
-            tm, tlo, thi = summary(times[name])
-            rm, rlo, rhi = summary(rss[name])
-            print(f"{name:16} {tm:7.1f}  ({tlo:6.1f} - {thi:6.1f}){'':13} "
-                  f"{rm:6.2f}  ({rlo:6.2f} - {rhi:6.2f})")
-        print()
-        for name, floor_name in floors.items():
-            if name in programs and floor_name in programs:
-                ratio = statistics.median(times[name]) / statistics.median(times[floor_name])
-                extra = statistics.median(rss[name]) - statistics.median(rss[floor_name])
-                print(f"{name}: first paint {ratio:.3f} x floor (target <= 1.10), "
-                      f"peak RSS floor {extra:+.2f} MB (target <= +3)")
-
-        if shutil.which("valgrind"):
-            counts = {name: instructions_to_first_paint(display, cmd, preload, tmp)
-                      for name, cmd in programs.items()}
+            print()
+            print(f"{'program':16} {'first paint ms (median, min-max)':34} {'peak RSS MB (median, min-max)':30}")
+            for name in names:
+                tm, tlo, thi = summary(times[name])
+                rm, rlo, rhi = summary(rss[name])
+                print(f"{name:16} {tm:7.1f}  ({tlo:6.1f} - {thi:6.1f}){'':13} "
+                      f"{rm:6.2f}  ({rlo:6.2f} - {rhi:6.2f})")
             print()
             for name, floor_name in floors.items():
-                if name in counts and floor_name in counts:
-                    print(f"{name}: {counts[name] / 1e6:.1f} M instructions to first paint, "
-                          f"{counts[name] / counts[floor_name]:.2f} x floor "
-                          f"({counts[floor_name] / 1e6:.1f} M)")
+                if name in programs and floor_name in programs:
+                    ratio = statistics.median(times[name]) / statistics.median(times[floor_name])
+                    extra = statistics.median(rss[name]) - statistics.median(rss[floor_name])
+                    print(f"{locale} {name}: first paint {ratio:.3f} x floor (target <= 1.10), "
+                          f"peak RSS floor {extra:+.2f} MB (target <= +3)")
+
+            if shutil.which("valgrind"):
+                counts = {name: instructions_to_first_paint(env, cmd, preload, tmp)
+                          for name, cmd in programs.items()}
+                print()
+                for name, floor_name in floors.items():
+                    if name in counts and floor_name in counts:
+                        print(f"{locale} {name}: {counts[name] / 1e6:.1f} M instructions to first paint, "
+                              f"{counts[name] / counts[floor_name]:.2f} x floor "
+                              f"({counts[floor_name] / 1e6:.1f} M)")
+            print()
 
         if "gulpo" in programs and args.idle > 0:
             ticking_floor = [str(floor), "575", "405", "14", "tick"]
