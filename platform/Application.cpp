@@ -180,12 +180,13 @@ QFont designedFont(const QString &family, int pixelSize, bool bold)
     // The first one installed is named alone: a list of names would make the
     // matcher ask fontconfig for a sorted list of fallbacks for every font
     // object at once, where one name asks only when a glyph is missing.
-    // Whether a name is installed is asked of the matcher itself, which knows
-    // a font by each of its names. QFontDatabase::hasFamily does not: where
-    // fontconfig names the fonts in the locale's language, it can answer no
-    // for "IPAGothic" (called "IPAゴシック" there) and yes for the next name,
-    // a proportional face, so that the windows' texts changed width with the
-    // locale.
+    // Which face a name gives is asked of the matcher itself, which knows a
+    // font by each of its names; the first name whose face shows Japanese is
+    // taken. QFontDatabase::hasFamily is no guide: where fontconfig names the
+    // fonts in the locale's language, Qt 6.4 answers no for "IPAGothic"
+    // (called "IPAゴシック" there) until the matcher has met the name, and
+    // yes for the next one, a proportional face, so that the windows' texts
+    // changed face and width with the locale.
     QStringList families = QFont::substitutes(family);
     families.append(family);
     QFont font;
