@@ -322,19 +322,15 @@ def test_gulpo_drop_on_button_shows_centred_dialog(build):
     box = poll(lambda: next((w for w in windows_of(game.process) if w.wid != game.window.wid), None),
                "the no-fishing box")
     check(box.name() == "Gulpo", f"the box is captioned {box.name()!r}")
-    # A window manager frames it only after it is mapped; it is centred as framed.
+    # A window manager frames it as it maps it. The box is placed by that very
+    # frame before it shows, so it is centred from the first moment it is seen
+    # framed, not moved there afterwards.
     if screen.display.window_manager:
         poll(lambda: any(box.frame_extents()), "the box's frame")
-
-    def centred():
-        x, y, w, h = box.outer()
-        return (x + w // 2, y + h // 2) if abs(2 * x + w - SCREEN_W) <= 2 and abs(2 * y + h - SCREEN_H) <= 2 \
-            else None
-    try:
-        poll(centred, "the box centred on the screen", timeout=3)
-    except Failure:
-        raise Failure(f"the box's outer frame {box.outer()} is not centred on the {SCREEN_W}x{SCREEN_H} screen "
-                      f"(its frame {box.frame_extents()}, the game's {game.window.frame_extents()})")
+    x, y, w, h = box.outer()
+    check(abs(2 * x + w - SCREEN_W) <= 2 and abs(2 * y + h - SCREEN_H) <= 2,
+          f"the box's outer frame {(x, y, w, h)} is not centred on the {SCREEN_W}x{SCREEN_H} screen "
+          f"(its frame {box.frame_extents()}, the game's {game.window.frame_extents()})")
 
     # A dialog of the game window that asks for neither a minimise nor a maximise
     # button or function (whether the window manager honours that is its own affair).

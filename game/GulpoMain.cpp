@@ -2,11 +2,11 @@
 
 #include "Application.h"
 #include "ErrorBox.h"
+#include "FrameExtents.h"
 #include "GameMenu.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -92,11 +92,12 @@ void build(Timer *&timer, const ControlRow &row, QWidget *window)
 }
 
 // A message box of the game window (a dialog, without minimise and maximise
-// buttons) centred on the screen. QMessageBox settles its size only as it
-// shows, after QDialog has placed it by its earlier size and over its parent;
-// placing it again here, before it reaches the screen, centres it as it really
-// is. Its frame is taken to be like the game window's, and the window system is
-// given the client area's corner.
+// buttons) centred on the screen by its outer frame. QMessageBox settles its
+// size only as it shows, after QDialog has placed it by its earlier size and
+// over its parent; placing it again here, before it reaches the screen,
+// centres it as it really is. The frame is the one the window manager is
+// going to give it, asked for now; the window system is given the client
+// area's corner.
 class ScreenCentredBox : public QMessageBox
 {
 public:
@@ -110,35 +111,11 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        // Until the window manager has framed the box, its frame is guessed
-        // to be like the game window's.
-        centre(parentWidget() ? frameOf(parentWidget()) : QMargins());
-        // A dialog's frame may differ from the game window's (no resize
-        // handle), and the window manager frames and places the box in its
-        // own time after it shows, which on a busy machine can take a while:
-        // for a second from when the box is framed, centre it by its own frame
-        // whenever it is not centred. Without a window manager no frame comes;
-        // the watch then gives up after a few seconds.
-        m_shown.start();
-        m_framed.invalidate();
-        if (!m_watch) {
-            m_watch = new QTimer(this);
-            m_watch->setInterval(20);
-            connect(m_watch, &QTimer::timeout, this, [this] {
-                if (frameGeometry() == geometry()) {
-                    if (m_shown.hasExpired(5000))
-                        m_watch->stop();
-                    return;
-                }
-                if (!m_framed.isValid())
-                    m_framed.start();
-                if (frameGeometry().center() != centredFrame(frameOf(this)).center())
-                    centre(frameOf(this));
-                if (m_framed.hasExpired(1000))
-                    m_watch->stop();
-            });
-        }
-        m_watch->start();
+        // Where no window manager tells (offscreen, Wayland, X without one or
+        // with one that takes no such request), the box is framed as the game
+        // window is, which is no frame at all where there is no manager.
+        const std::optional<QMargins> frame = platform::requestFrameExtents(windowHandle());
+        centre(frame.value_or(parentWidget() ? frameOf(parentWidget()) : QMargins()));
     }
 
 private:
@@ -164,10 +141,6 @@ private:
         // window manager has framed the box, not at all.
         move(client - (geometry().topLeft() - frameGeometry().topLeft()));
     }
-
-    QTimer *m_watch = nullptr;
-    QElapsedTimer m_shown;  // since the box showed
-    QElapsedTimer m_framed; // since the window manager framed it
 };
 
 } // namespace
