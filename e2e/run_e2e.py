@@ -547,7 +547,8 @@ def test_tenro_invalid_text_shows_error_box(build):
     poll(lambda: not any(w.wid == box.wid for w in windows_of(app.process)),
          "the error box to close")
     check(app.process.poll() is None, "the program ended")
-    check(app.grids(Shot()) == before, "the grids changed")
+    # Where the box was, the window repaints in its own time once the box is gone.
+    poll(lambda: app.grids(Shot()) == before, "the grids as they were before the box")
 
 
 def wait_for_error_box(app):
