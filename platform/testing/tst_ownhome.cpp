@@ -2,9 +2,10 @@
 // CMake): HOME and the XDG folders point into the test's own folder in the
 // build tree, made afresh for each run, so that what Qt and the programs write,
 // their settings above all, lands there and never in the user's home.
+#include "Settings.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -115,21 +116,15 @@ void tst_OwnHome::standardLocations()
     QVERIFY2(isInOwnHome(path), qPrintable(QStandardPaths::writableLocation(location) + QStringLiteral(" is outside ") + OwnHome));
 }
 
-// Both programs keep their settings in an INI file of the user's scope.
+// Both programs keep their settings through platform::Settings.
 void tst_OwnHome::settingsLandInIt()
 {
-    QString file;
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tenro-gulpo"),
-                           QStringLiteral("gulpo"));
-        settings.setValue(QStringLiteral("sound/on"), false);
-        settings.sync();
-        QCOMPARE(settings.status(), QSettings::NoError);
-        file = settings.fileName();
-    }
-    QCOMPARE(file, qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tenro-gulpo/gulpo.ini"));
-    QVERIFY(QFileInfo(file).isFile());
-    QVERIFY(isInOwnHome(file));
+    platform::Settings settings(QStringLiteral("gulpo"));
+    const platform::WriteResult written = settings.setValue(QStringLiteral("sound/on"), false);
+    QVERIFY2(written.ok(), qPrintable(written.failure));
+    QCOMPARE(settings.fileName(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tenro-gulpo/gulpo.ini"));
+    QVERIFY(QFileInfo(settings.fileName()).isFile());
+    QVERIFY(isInOwnHome(settings.fileName()));
 }
 
 QTEST_GUILESS_MAIN(tst_OwnHome)
