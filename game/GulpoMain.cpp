@@ -1,10 +1,14 @@
 #include "GulpoMain.h"
 
+#include "Announce.h"
 #include "Application.h"
+#include "ChildMode.h"
 #include "ErrorBox.h"
 #include "FrameExtents.h"
 #include "GameMenu.h"
+#include "KeyboardFeeding.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -169,6 +173,16 @@ TfrmMain::TfrmMain(QWidget *parent)
     btnEnd->setFocus();
 
     platform::guarded([this] { FormCreate(); });
+    keyboardFeeding = new KeyboardFeeding({this, btnEnd, btnDisplay},
+                                          std::bind_front(&TfrmMain::liftFishByKeyboard, this), this);
+    imgFish->setAccessibleDescription(QStringLiteral("矢印キーで持ち上げて動かし、EnterかSpaceで放します"));
+    // Gulpo is silent while he cannot be seen.
+    sounds->setAudible([this] { return isVisible() && !isMinimized(); });
+    childMode = new ChildMode(this);
+    platform::guarded([this] {
+        if (ChildMode::wanted())
+            childMode->setOn(true, false);
+    });
     // The window is designed visible: it shows as the last step of its creation.
     show();
 }
@@ -255,8 +269,9 @@ void TfrmMain::ShowFace(TImage *face)
     // imgGulpo has no AutoSize: the face stays at its natural size in the
     // top-left corner, whatever the face picture's own Stretch says.
     imgGulpo->copyFrom(*face);
-    // A screen reader names Gulpo by the face it makes.
+    // A screen reader names Gulpo by the face it makes, and describes him so.
     imgGulpo->setAccessibleName(face->accessibleName());
+    imgGulpo->setAccessibleDescription(face->accessibleName());
 }
 
 void TfrmMain::NewFish()
@@ -321,6 +336,38 @@ void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
     timFish->setEnabled(false);
 }
 
+bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
+{
+    if (platform::Drag::current() || !imgFish->isVisible() || !isVisible())
+        return false;
+    fishAtPress = fishPos();
+    // The fish's centre may go wherever the whole fish stays in the game's area.
+    const QRect area = isFullScreen() ? m_stage.toWindow(QRect(QPoint(), ClientSize)) : rect();
+    const int halfWidth = imgFish->width() / 2;
+    const int halfHeight = imgFish->height() / 2;
+    const QRect centres = area.adjusted(halfWidth, halfHeight, halfWidth - imgFish->width() + 1,
+                                        halfHeight - imgFish->height() + 1);
+    platform::Drag *drag = platform::Drag::beginByKeyboard(imgFish, centres, KeyboardFeeding::Step * m_stage.factor,
+                                                           KeyboardFeeding::FineStep * m_stage.factor);
+    timFish->setEnabled(false);
+    drag->nudge(direction * (fine ? KeyboardFeeding::FineStep : KeyboardFeeding::Step) * m_stage.factor);
+    return true;
+}
+
+void TfrmMain::announceMeal()
+{
+    const QString text = QStringLiteral("Gulpoが魚を食べました");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(imgGulpo, text);
+#else
+    // Before Qt 6.8 there is no announcement: the words become Gulpo's
+    // description, said as an alert, until his next face.
+    imgGulpo->setAccessibleDescription(text);
+    QAccessibleEvent event(imgGulpo, QAccessible::Alert);
+#endif
+    platform::announce(&event);
+}
+
 void TfrmMain::FormDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState, bool &accept)
 {
     accept = true;
@@ -355,6 +402,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         ShowFace(imgHappy);
         sounds->play(Sound::Gulp);
         NewFish();
+        announceMeal();
         return;
     }
 
@@ -366,7 +414,11 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     moveFish(fishAfterDrag(fish.topLeft(), swingArea(fish, Game), area,
                            {m_stage.toDesigned(btnEnd->geometry()), m_stage.toDesigned(btnDisplay->geometry())},
                            fishAtPress));
-    if (qobject_cast<QPushButton *>(target)) {
+    if (qobject_cast<QPushButton *>(target) && childMode->isOn()) {
+        // No box to read: the fish goes back where it was picked up.
+        moveFish(fishAtPress);
+        sounds->play(Sound::Chirp);
+    } else if (qobject_cast<QPushButton *>(target)) {
         ScreenCentredBox box(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
@@ -418,7 +470,7 @@ void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
     }
     platform::guarded([&] {
         if (!menu)
-            menu = createGameMenu(sounds.get(), this);
+            menu = createGameMenu(sounds.get(), childMode, this);
         menu->popup(event->globalPos());
     });
 }
@@ -472,6 +524,11 @@ QPoint TfrmMain::frameOffset() const
 
 void TfrmMain::placeFish(QPoint cursor)
 {
+    // A keyboard drag's point is the fish's centre.
+    if (platform::Drag::current() && platform::Drag::current()->isByKeyboard()) {
+        moveFish(m_stage.toDesigned(cursor) - QPoint(imgFish->width(), imgFish->height()) / m_stage.factor / 2);
+        return;
+    }
     moveFish(fishPlacement(m_stage.toDesigned(cursor), frameOffset(), imgFish->size() / m_stage.factor));
 }
 
