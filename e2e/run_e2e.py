@@ -63,9 +63,9 @@ BUTTONS = (400, 272, 105, 73)    # both buttons, one above the other, and the ga
 
 
 class Gulpo:
-    def __init__(self, build, env=None, stderr=None):
+    def __init__(self, build, env=None, stderr=None, args=()):
         self.started_at = time.monotonic()
-        self.process = xserver.spawn([str(build / "game" / "gulpo")],
+        self.process = xserver.spawn([str(build / "game" / "gulpo"), *args],
                                      env=dict(screen.display.env, **(env or {})), stderr=stderr)
         programs.append(self.process)
         self.window = wait_for_window(self.process, "Gulpo")
@@ -406,6 +406,58 @@ def test_gulpo_plays_on_silently_without_audio_device(build):
         check(said == "", f"the program wrote on stderr: {said[:500]!r}")
 
 
+def feed_by_keyboard(game):
+    """Lifts the fish with an arrow key, brings it over Gulpo with the arrows (its
+    centre from 256,136 to 416,160) and lets go with Enter: Gulpo eats it."""
+    poll(lambda: game.find_swimming_fish(Shot()), "the swimming fish")
+    xdotool("key", "--delay", "20", *(["Right"] * 20 + ["Down"] * 3))
+    # Gulpo's idle tick may show another face for a moment; a step over him shows the open mouth again.
+    def open_mouth():
+        if game.face(Shot(), skip=(*game.screen(380, 120), 80, 80)) == "Gaoh":
+            return True
+        xdotool("key", "shift+Down")
+        return False
+    poll(open_mouth, "the open mouth while the fish is over Gulpo", interval=0.2)
+    xdotool("key", "Return")
+    game.wait_face({"Kutta"}, "the having-eaten face after Enter", timeout=5)
+
+
+def test_gulpo_fed_by_keyboard(build):
+    game = Gulpo(build)
+    focus(game.window)
+    feed_by_keyboard(game)
+    # Enter dropped the fish and clicked no button: the game goes on.
+    check(game.process.poll() is None, "Enter on the held fish ended the game")
+
+
+def test_gulpo_child_mode(build):
+    if not screen.display.window_manager:
+        raise Skip("only a window manager makes a window cover the screen and sends close requests")
+    with tempfile.TemporaryDirectory() as config:
+        game = Gulpo(build, env={"XDG_CONFIG_HOME": config}, args=["--child"])
+        poll(lambda: game.window.client() == (0, 0, SCREEN_W, SCREEN_H), "the window covering the screen")
+        game.origin = ((SCREEN_W - 567) // 2, (SCREEN_H - 378) // 2)
+        focus(game.window)
+        # Nothing a child presses ends the game or leaves full screen; Alt+F4 is the
+        # window manager's close request.
+        xdotool("key", "--delay", "50", "space", "Return", "Escape", "F11", "alt+F4", "ctrl+q", "ctrl+w")
+        end = game.screen(BTN_END[0] + BTN_END[2] // 2, BTN_END[1] + BTN_END[3] // 2)
+        xdotool("mousemove", *end, "click", 1)
+        game.wait_face({"Sleep", "Happy"}, "Gulpo still there")
+        check(game.process.poll() is None, "a key or a click ended the game in child mode")
+        check(game.window.client() == (0, 0, SCREEN_W, SCREEN_H), "child mode left full screen")
+        # Fed by keyboard, full screen.
+        focus(game.window)
+        feed_by_keyboard(game)
+        # The parent's hold on 終了 ends it as 終了 does.
+        xdotool("mousemove", *end, "mousedown", 1)
+        check_ends_with_status_0(game.process, "holding 終了 for three seconds")
+        xdotool("mouseup", 1)
+        check(not pathlib.Path(config, "tenro-gulpo", "gulpo.ini").exists() or
+              "child" not in pathlib.Path(config, "tenro-gulpo", "gulpo.ini").read_text(),
+              "gulpo --child kept child mode in the settings")
+
+
 # --- Tenro ---------------------------------------------------------------------
 
 GRID_LEFTS = (8, 160, 312, 464)
@@ -633,6 +685,8 @@ CASES = [
     test_gulpo_end_button_ends_with_status_0,
     test_gulpo_enter_on_end_button_ends_with_status_0,
     test_gulpo_plays_on_silently_without_audio_device,
+    test_gulpo_fed_by_keyboard,
+    test_gulpo_child_mode,
 ]
 
 

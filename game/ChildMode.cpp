@@ -118,7 +118,8 @@ bool ChildMode::filter(QObject *watched, QEvent *event)
         return false;
     if (watched == m_window->btnEnd) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (press && mouse->button() == Qt::LeftButton)
             startHold();
         else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
             stopHold();
