@@ -49,7 +49,6 @@ void HoldRing::paintEvent(QPaintEvent *)
 ChildMode::ChildMode(TfrmMain *window)
     : QObject(window), m_window(window)
 {
-    setObjectName(QStringLiteral("ChildMode"));
     m_hold = new QTimer(this);
     m_hold->setObjectName(QStringLiteral("timHold"));
     m_hold->setSingleShot(true);

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -66,6 +67,15 @@ Q_DECLARE_METATYPE(Drop)
 class tst_ChildMode : public QObject
 {
     Q_OBJECT
+public:
+    // The game's settings go to a folder of this run's own, never the user's:
+    // QSettings finds it by XDG_CONFIG_HOME, read when it is first used.
+    static void initMain()
+    {
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+
 private slots:
     void initTestCase();
     void init();
@@ -111,7 +121,7 @@ private:
 void tst_ChildMode::initTestCase()
 {
     quiet.emplace({testing::PlatformCannot, testing::NotAccepted});
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(settingsPath().startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))));
     platform::installAccessibility();
     platform::setAnnouncementListener(listen);
 }
