@@ -68,8 +68,15 @@ class Gulpo:
         self.process = xserver.spawn([str(build / "game" / "gulpo"), *args],
                                      env=dict(screen.display.env, **(env or {})), stderr=stderr)
         programs.append(self.process)
-        self.window = wait_for_window(self.process, "Gulpo")
-        self.origin = self.window.client()[:2]
+        if "--child" in args:
+            # Full screen from the start: a window without a frame.
+            self.window = poll(lambda: next(iter(windows_of(self.process, "Gulpo")), None), "a window named Gulpo")
+            poll(lambda: self.window.client() == (0, 0, SCREEN_W, SCREEN_H), "the window covering the screen")
+            # The scene at its own size, centred.
+            self.origin = ((SCREEN_W - 567) // 2, (SCREEN_H - 378) // 2)
+        else:
+            self.window = wait_for_window(self.process, "Gulpo")
+            self.origin = self.window.client()[:2]
 
     def screen(self, cx, cy):
         return self.origin[0] + cx, self.origin[1] + cy
@@ -435,8 +442,6 @@ def test_gulpo_child_mode(build):
         raise Skip("only a window manager makes a window cover the screen and sends close requests")
     with tempfile.TemporaryDirectory() as config:
         game = Gulpo(build, env={"XDG_CONFIG_HOME": config}, args=["--child"])
-        poll(lambda: game.window.client() == (0, 0, SCREEN_W, SCREEN_H), "the window covering the screen")
-        game.origin = ((SCREEN_W - 567) // 2, (SCREEN_H - 378) // 2)
         focus(game.window)
         # Nothing a child presses ends the game or leaves full screen; Alt+F4 is the
         # window manager's close request.

@@ -33,12 +33,12 @@ void HoldRing::setProgress(double progress)
 
 void HoldRing::paintEvent(QPaintEvent *)
 {
+    // Left of the caption, so that 終了 can still be read.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int side = qMin(width(), height()) - 6;
-    const int pen = qMax(3, side / 8);
-    QRectF circle(0, 0, side - pen, side - pen);
-    circle.moveCenter(QRectF(rect()).center());
+    const qreal pen = qMax(3, height() / 8);
+    const qreal side = height() - 2 * pen - 2;
+    const QRectF circle(pen + 2, (height() - side) / 2, side, side);
     painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), pen));
     painter.drawEllipse(circle);
     painter.setPen(QPen(QColor(0x00, 0x80, 0x00), pen, Qt::SolidLine, Qt::FlatCap));
