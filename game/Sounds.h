@@ -1,6 +1,7 @@
 // Gulpo's sounds: the gulp, the chirp, the grumble, the sob and the snore,
-// whether the player wants them (「音を鳴らす」, kept in the settings between
-// runs), and the rule that Gulpo snores at most once every ten seconds.
+// whether the player wants them (「音を鳴らす」) and how loud (「音の大きさ」),
+// both kept in the settings between runs, the rule that Gulpo snores at most
+// once every ten seconds, and silence while the game cannot be seen.
 // Nothing is read, loaded or started before the first sound or the first look
 // at the setting, so the window's start pays nothing for any of it.
 #pragma once
