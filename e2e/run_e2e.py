@@ -415,12 +415,13 @@ def test_gulpo_plays_on_silently_without_audio_device(build):
 
 def feed_by_keyboard(game):
     """Lifts the fish with an arrow key, brings it over Gulpo with the arrows (its
-    centre from 256,136 to 416,160) and lets go with Enter: Gulpo eats it."""
-    poll(lambda: game.find_swimming_fish(Shot()), "the swimming fish")
-    xdotool("key", "--delay", "20", *(["Right"] * 20 + ["Down"] * 3))
+    centre to about 450,160, a swim tick either way still on him) and lets go
+    with Enter: Gulpo eats it."""
+    left = poll(lambda: game.find_swimming_fish(Shot()), "the swimming fish")
+    xdotool("key", "--delay", "20", *(["Right"] * ((450 - left - 16) // 8) + ["Down"] * 3))
     # Gulpo's idle tick may show another face for a moment; a step over him shows the open mouth again.
     def open_mouth():
-        if game.face(Shot(), skip=(*game.screen(380, 120), 80, 80)) == "Gaoh":
+        if game.face(Shot(), skip=(*game.screen(380, 120), 120, 80)) == "Gaoh":
             return True
         xdotool("key", "shift+Down")
         return False
