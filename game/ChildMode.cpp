@@ -116,12 +116,16 @@ bool ChildMode::filter(QObject *watched, QEvent *event)
     if (!m_on)
         return false;
     if (watched == m_window->btnEnd) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-        if (press && mouse->button() == Qt::LeftButton)
-            startHold();
-        else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease)
+            return false;
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        if (type == QEvent::MouseButtonRelease)
             stopHold();
+        else
+            startHold();
         return false;
     }
     switch (event->type()) {

@@ -393,11 +393,31 @@ void tst_ChildMode::screenReaderHearsGulpoAndTheMeal()
 
 void tst_ChildMode::volumeKeptAndApplied()
 {
-    QCOMPARE(w->sounds->volume(), Sounds::Volume::Loud);
-    w->sounds->setVolume(Sounds::Volume::Soft);
+    // 「音の大きさ」 in the menu, beside 「音を鳴らす」: 大 until chosen otherwise.
+    const auto openVolumes = [this] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 220), w->mapToGlobal(QPoint(300, 220)));
+        QApplication::sendEvent(w.get(), &event);
+        auto *volumes = w->menu->findChild<QMenu *>(QStringLiteral("mnuVolume"));
+        w->menu->close();
+        return volumes;
+    };
+    QMenu *volumes = openVolumes();
+    QVERIFY(volumes);
+    QCOMPARE(volumes->title(), "音の大きさ");
+    QStringList captions, checked;
+    for (QAction *level : volumes->actions()) {
+        captions << level->text();
+        if (level->isChecked())
+            checked << level->text();
+    }
+    QCOMPARE(captions, QStringList({"大", "中", "小"}));
+    QCOMPARE(checked, QStringList{"大"});
+    volumes->actions().at(2)->trigger();
+    QCOMPARE(w->sounds->volume(), Sounds::Volume::Soft);
     w.reset();
     startGame();
     QCOMPARE(w->sounds->volume(), Sounds::Volume::Soft);
+    QVERIFY(openVolumes()->actions().at(2)->isChecked());
 
     platform::Clip clip;
     clip.rate = 22050;
