@@ -189,6 +189,9 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    // They watch the window's events, which go on while QWidget takes it down.
+    delete childMode;
+    delete keyboardFeeding;
     if (frmMain == this)
         frmMain = nullptr;
 }
