@@ -63,13 +63,20 @@ BUTTONS = (400, 272, 105, 73)    # both buttons, one above the other, and the ga
 
 
 class Gulpo:
-    def __init__(self, build, env=None, stderr=None):
+    def __init__(self, build, env=None, stderr=None, args=()):
         self.started_at = time.monotonic()
-        self.process = xserver.spawn([str(build / "game" / "gulpo")],
+        self.process = xserver.spawn([str(build / "game" / "gulpo"), *args],
                                      env=dict(screen.display.env, **(env or {})), stderr=stderr)
         programs.append(self.process)
-        self.window = wait_for_window(self.process, "Gulpo")
-        self.origin = self.window.client()[:2]
+        if "--child" in args:
+            # Full screen from the start: a window without a frame.
+            self.window = poll(lambda: next(iter(windows_of(self.process, "Gulpo")), None), "a window named Gulpo")
+            poll(lambda: self.window.client() == (0, 0, SCREEN_W, SCREEN_H), "the window covering the screen")
+            # The scene at its own size, centred.
+            self.origin = ((SCREEN_W - 567) // 2, (SCREEN_H - 378) // 2)
+        else:
+            self.window = wait_for_window(self.process, "Gulpo")
+            self.origin = self.window.client()[:2]
 
     def screen(self, cx, cy):
         return self.origin[0] + cx, self.origin[1] + cy
@@ -322,19 +329,15 @@ def test_gulpo_drop_on_button_shows_centred_dialog(build):
     box = poll(lambda: next((w for w in windows_of(game.process) if w.wid != game.window.wid), None),
                "the no-fishing box")
     check(box.name() == "Gulpo", f"the box is captioned {box.name()!r}")
-    # A window manager frames it only after it is mapped; it is centred as framed.
+    # A window manager frames it as it maps it. The box is placed by that very
+    # frame before it shows, so it is centred from the first moment it is seen
+    # framed, not moved there afterwards.
     if screen.display.window_manager:
         poll(lambda: any(box.frame_extents()), "the box's frame")
-
-    def centred():
-        x, y, w, h = box.outer()
-        return (x + w // 2, y + h // 2) if abs(2 * x + w - SCREEN_W) <= 2 and abs(2 * y + h - SCREEN_H) <= 2 \
-            else None
-    try:
-        poll(centred, "the box centred on the screen", timeout=3)
-    except Failure:
-        raise Failure(f"the box's outer frame {box.outer()} is not centred on the {SCREEN_W}x{SCREEN_H} screen "
-                      f"(its frame {box.frame_extents()}, the game's {game.window.frame_extents()})")
+    x, y, w, h = box.outer()
+    check(abs(2 * x + w - SCREEN_W) <= 2 and abs(2 * y + h - SCREEN_H) <= 2,
+          f"the box's outer frame {(x, y, w, h)} is not centred on the {SCREEN_W}x{SCREEN_H} screen "
+          f"(its frame {box.frame_extents()}, the game's {game.window.frame_extents()})")
 
     # A dialog of the game window that asks for neither a minimise nor a maximise
     # button or function (whether the window manager honours that is its own affair).
@@ -408,6 +411,57 @@ def test_gulpo_plays_on_silently_without_audio_device(build):
         stderr.seek(0)
         said = stderr.read().decode(errors="replace")
         check(said == "", f"the program wrote on stderr: {said[:500]!r}")
+
+
+def feed_by_keyboard(game):
+    """Lifts the fish with an arrow key, brings it over Gulpo with the arrows (its
+    centre to about 450,160, a swim tick either way still on him) and lets go
+    with Enter: Gulpo eats it."""
+    left = poll(lambda: game.find_swimming_fish(Shot()), "the swimming fish")
+    xdotool("key", "--delay", "20", *(["Right"] * ((450 - left - 16) // 8) + ["Down"] * 3))
+    # Gulpo's idle tick may show another face for a moment; a step over him shows the open mouth again.
+    def open_mouth():
+        if game.face(Shot(), skip=(*game.screen(380, 120), 120, 80)) == "Gaoh":
+            return True
+        xdotool("key", "shift+Down")
+        return False
+    poll(open_mouth, "the open mouth while the fish is over Gulpo", interval=0.2)
+    xdotool("key", "Return")
+    game.wait_face({"Kutta"}, "the having-eaten face after Enter", timeout=5)
+
+
+def test_gulpo_fed_by_keyboard(build):
+    game = Gulpo(build)
+    focus(game.window)
+    feed_by_keyboard(game)
+    # Enter dropped the fish and clicked no button: the game goes on.
+    check(game.process.poll() is None, "Enter on the held fish ended the game")
+
+
+def test_gulpo_child_mode(build):
+    if not screen.display.window_manager:
+        raise Skip("only a window manager makes a window cover the screen and sends close requests")
+    with tempfile.TemporaryDirectory() as config:
+        game = Gulpo(build, env={"XDG_CONFIG_HOME": config}, args=["--child"])
+        focus(game.window)
+        # Nothing a child presses ends the game or leaves full screen; Alt+F4 is the
+        # window manager's close request.
+        xdotool("key", "--delay", "50", "space", "Return", "Escape", "F11", "alt+F4", "ctrl+q", "ctrl+w")
+        end = game.screen(BTN_END[0] + BTN_END[2] // 2, BTN_END[1] + BTN_END[3] // 2)
+        xdotool("mousemove", *end, "click", 1)
+        game.wait_face({"Sleep", "Happy"}, "Gulpo still there")
+        check(game.process.poll() is None, "a key or a click ended the game in child mode")
+        check(game.window.client() == (0, 0, SCREEN_W, SCREEN_H), "child mode left full screen")
+        # Fed by keyboard, full screen.
+        focus(game.window)
+        feed_by_keyboard(game)
+        # The parent's hold on 終了 ends it as 終了 does.
+        xdotool("mousemove", *end, "mousedown", 1)
+        check_ends_with_status_0(game.process, "holding 終了 for three seconds")
+        xdotool("mouseup", 1)
+        check(not pathlib.Path(config, "tenro-gulpo", "gulpo.ini").exists() or
+              "child" not in pathlib.Path(config, "tenro-gulpo", "gulpo.ini").read_text(),
+              "gulpo --child kept child mode in the settings")
 
 
 # --- Tenro ---------------------------------------------------------------------
@@ -551,7 +605,8 @@ def test_tenro_invalid_text_shows_error_box(build):
     poll(lambda: not any(w.wid == box.wid for w in windows_of(app.process)),
          "the error box to close")
     check(app.process.poll() is None, "the program ended")
-    check(app.grids(Shot()) == before, "the grids changed")
+    # Where the box was, the window repaints in its own time once the box is gone.
+    poll(lambda: app.grids(Shot()) == before, "the grids as they were before the box")
 
 
 def wait_for_error_box(app):
@@ -636,6 +691,8 @@ CASES = [
     test_gulpo_end_button_ends_with_status_0,
     test_gulpo_enter_on_end_button_ends_with_status_0,
     test_gulpo_plays_on_silently_without_audio_device,
+    test_gulpo_fed_by_keyboard,
+    test_gulpo_child_mode,
 ]
 
 

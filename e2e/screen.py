@@ -114,7 +114,8 @@ def wait_for_window(process, name):
         # A managed window is ready once its frame extents are known.
         if found and (not display.window_manager or any(found[0].frame_extents())):
             return found[0]
-        return None
+        shown = [(w.wid, w.name(), w.frame_extents()) for w in windows_of(process)]
+        return Miss(f"the program shows {shown or 'no window'}")
     return poll(probe, f"a window named {name}", timeout=30)
 
 

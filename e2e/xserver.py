@@ -91,17 +91,32 @@ class Display:
         wm = spawn([self.window_manager], env=self.env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
         self.processes.append(wm)
-        # The manager is up once it announces itself on the root window.
-        deadline = time.monotonic() + 15
+        # The manager announces itself on the root window before it manages
+        # windows: one mapped in between may never be managed, nor shown (seen
+        # with openbox on a busy machine). So a probe window is shown, again
+        # if it was lost, until the manager has framed one; the programs start
+        # after that.
+        deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
-            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                   env=self.env, capture_output=True, text=True)
-            if "window id" in probe.stdout:
-                return
             if wm.poll() is not None:
                 raise RuntimeError(f"{self.window_manager} ended with {wm.returncode}")
-            time.sleep(0.05)
+            probe = spawn(["xev", "-name", "wm-probe"], env=self.env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                lost = time.monotonic() + 2
+                while time.monotonic() < lost:
+                    if self._framed("wm-probe"):
+                        return
+                    time.sleep(0.05)
+            finally:
+                stop(probe)
         raise RuntimeError(f"{self.window_manager} did not come up")
+
+    def _framed(self, name):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                               env=self.env, capture_output=True, text=True).stdout.split()
+        return found and "_NET_FRAME_EXTENTS(CARDINAL)" in subprocess.run(
+            ["xprop", "-id", found[0], "_NET_FRAME_EXTENTS"], env=self.env, capture_output=True, text=True).stdout
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):

@@ -7,8 +7,11 @@
 
 #include <QMenu>
 
+class ChildMode;
 class Sounds;
 
-// The menu, with its entries in order: 「音を鳴らす」 (actSound) and
-// 「全画面表示」 (actFullScreen), which turns parent, a window, full screen.
-QMenu *createGameMenu(Sounds *sounds, QWidget *parent);
+// The menu, with its entries in order: 「音を鳴らす」 (actSound),
+// 「全画面表示」 (actFullScreen), which turns parent, a window, full screen,
+// 「音の大きさ」 (mnuVolume: 大・中・小) and 「こどもモード」 (actChild), which
+// turns child mode on and off; full screen cannot be left in child mode.
+QMenu *createGameMenu(Sounds *sounds, ChildMode *child, QWidget *parent);

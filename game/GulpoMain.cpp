@@ -1,12 +1,16 @@
 #include "GulpoMain.h"
 
+#include "Announce.h"
 #include "Application.h"
+#include "ChildMode.h"
 #include "ErrorBox.h"
+#include "FrameExtents.h"
 #include "GameMenu.h"
+#include "KeyboardFeeding.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -92,11 +96,12 @@ void build(Timer *&timer, const ControlRow &row, QWidget *window)
 }
 
 // A message box of the game window (a dialog, without minimise and maximise
-// buttons) centred on the screen. QMessageBox settles its size only as it
-// shows, after QDialog has placed it by its earlier size and over its parent;
-// placing it again here, before it reaches the screen, centres it as it really
-// is. Its frame is taken to be like the game window's, and the window system is
-// given the client area's corner.
+// buttons) centred on the screen by its outer frame. QMessageBox settles its
+// size only as it shows, after QDialog has placed it by its earlier size and
+// over its parent; placing it again here, before it reaches the screen,
+// centres it as it really is. The frame is the one the window manager is
+// going to give it, asked for now; the window system is given the client
+// area's corner.
 class ScreenCentredBox : public QMessageBox
 {
 public:
@@ -110,35 +115,11 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        // Until the window manager has framed the box, its frame is guessed
-        // to be like the game window's.
-        centre(parentWidget() ? frameOf(parentWidget()) : QMargins());
-        // A dialog's frame may differ from the game window's (no resize
-        // handle), and the window manager frames and places the box in its
-        // own time after it shows, which on a busy machine can take a while:
-        // for a second from when the box is framed, centre it by its own frame
-        // whenever it is not centred. Without a window manager no frame comes;
-        // the watch then gives up after a few seconds.
-        m_shown.start();
-        m_framed.invalidate();
-        if (!m_watch) {
-            m_watch = new QTimer(this);
-            m_watch->setInterval(20);
-            connect(m_watch, &QTimer::timeout, this, [this] {
-                if (frameGeometry() == geometry()) {
-                    if (m_shown.hasExpired(5000))
-                        m_watch->stop();
-                    return;
-                }
-                if (!m_framed.isValid())
-                    m_framed.start();
-                if (frameGeometry().center() != centredFrame(frameOf(this)).center())
-                    centre(frameOf(this));
-                if (m_framed.hasExpired(1000))
-                    m_watch->stop();
-            });
-        }
-        m_watch->start();
+        // Where no window manager tells (offscreen, Wayland, X without one or
+        // with one that takes no such request), the box is framed as the game
+        // window is, which is no frame at all where there is no manager.
+        const std::optional<QMargins> frame = platform::requestFrameExtents(windowHandle());
+        centre(frame.value_or(parentWidget() ? frameOf(parentWidget()) : QMargins()));
     }
 
 private:
@@ -164,10 +145,6 @@ private:
         // window manager has framed the box, not at all.
         move(client - (geometry().topLeft() - frameGeometry().topLeft()));
     }
-
-    QTimer *m_watch = nullptr;
-    QElapsedTimer m_shown;  // since the box showed
-    QElapsedTimer m_framed; // since the window manager framed it
 };
 
 } // namespace
@@ -196,12 +173,25 @@ TfrmMain::TfrmMain(QWidget *parent)
     btnEnd->setFocus();
 
     platform::guarded([this] { FormCreate(); });
+    keyboardFeeding = new KeyboardFeeding({this, btnEnd, btnDisplay},
+                                          std::bind_front(&TfrmMain::liftFishByKeyboard, this), this);
+    imgFish->setAccessibleDescription(QStringLiteral("矢印キーで持ち上げて動かし、EnterかSpaceで放します"));
+    // Gulpo is silent while he cannot be seen.
+    sounds->setAudible([this] { return isVisible() && !isMinimized(); });
+    childMode = new ChildMode(this);
+    platform::guarded([this] {
+        if (ChildMode::wanted())
+            childMode->setOn(true, false);
+    });
     // The window is designed visible: it shows as the last step of its creation.
     show();
 }
 
 TfrmMain::~TfrmMain()
 {
+    // They watch the window's events, which go on while QWidget takes it down.
+    delete childMode;
+    delete keyboardFeeding;
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -282,8 +272,9 @@ void TfrmMain::ShowFace(TImage *face)
     // imgGulpo has no AutoSize: the face stays at its natural size in the
     // top-left corner, whatever the face picture's own Stretch says.
     imgGulpo->copyFrom(*face);
-    // A screen reader names Gulpo by the face it makes.
+    // A screen reader names Gulpo by the face it makes, and describes him so.
     imgGulpo->setAccessibleName(face->accessibleName());
+    imgGulpo->setAccessibleDescription(face->accessibleName());
 }
 
 void TfrmMain::NewFish()
@@ -348,6 +339,38 @@ void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
     timFish->setEnabled(false);
 }
 
+bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
+{
+    if (platform::Drag::current() || !imgFish->isVisible() || !isVisible())
+        return false;
+    fishAtPress = fishPos();
+    // The fish's centre may go wherever the whole fish stays in the game's area.
+    const QRect area = isFullScreen() ? m_stage.toWindow(QRect(QPoint(), ClientSize)) : rect();
+    const int halfWidth = imgFish->width() / 2;
+    const int halfHeight = imgFish->height() / 2;
+    const QRect centres = area.adjusted(halfWidth, halfHeight, halfWidth - imgFish->width() + 1,
+                                        halfHeight - imgFish->height() + 1);
+    platform::Drag *drag = platform::Drag::beginByKeyboard(imgFish, centres, KeyboardFeeding::Step * m_stage.factor,
+                                                           KeyboardFeeding::FineStep * m_stage.factor);
+    timFish->setEnabled(false);
+    drag->nudge(direction * (fine ? KeyboardFeeding::FineStep : KeyboardFeeding::Step) * m_stage.factor);
+    return true;
+}
+
+void TfrmMain::announceMeal()
+{
+    const QString text = QStringLiteral("Gulpoが魚を食べました");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(imgGulpo, text);
+#else
+    // Before Qt 6.8 there is no announcement: the words become Gulpo's
+    // description, said as an alert, until his next face.
+    imgGulpo->setAccessibleDescription(text);
+    QAccessibleEvent event(imgGulpo, QAccessible::Alert);
+#endif
+    platform::announce(&event);
+}
+
 void TfrmMain::FormDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState, bool &accept)
 {
     accept = true;
@@ -382,6 +405,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         ShowFace(imgHappy);
         sounds->play(Sound::Gulp);
         NewFish();
+        announceMeal();
         return;
     }
 
@@ -393,7 +417,11 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     moveFish(fishAfterDrag(fish.topLeft(), swingArea(fish, Game), area,
                            {m_stage.toDesigned(btnEnd->geometry()), m_stage.toDesigned(btnDisplay->geometry())},
                            fishAtPress));
-    if (qobject_cast<QPushButton *>(target)) {
+    if (qobject_cast<QPushButton *>(target) && childMode->isOn()) {
+        // No box to read: the fish goes back where it was picked up.
+        moveFish(fishAtPress);
+        sounds->play(Sound::Chirp);
+    } else if (qobject_cast<QPushButton *>(target)) {
         ScreenCentredBox box(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
@@ -445,7 +473,7 @@ void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
     }
     platform::guarded([&] {
         if (!menu)
-            menu = createGameMenu(sounds.get(), this);
+            menu = createGameMenu(sounds.get(), childMode, this);
         menu->popup(event->globalPos());
     });
 }
@@ -499,6 +527,11 @@ QPoint TfrmMain::frameOffset() const
 
 void TfrmMain::placeFish(QPoint cursor)
 {
+    // A keyboard drag's point is the fish's centre.
+    if (platform::Drag::current() && platform::Drag::current()->isByKeyboard()) {
+        moveFish(m_stage.toDesigned(cursor) - QPoint(imgFish->width(), imgFish->height()) / m_stage.factor / 2);
+        return;
+    }
     moveFish(fishPlacement(m_stage.toDesigned(cursor), frameOffset(), imgFish->size() / m_stage.factor));
 }
 

@@ -16,6 +16,8 @@
 #include <initializer_list>
 #include <memory>
 
+class ChildMode;
+class KeyboardFeeding;
 class QMenu;
 
 // The game values, shared by the window's handlers, from program start.
@@ -117,6 +119,8 @@ public:
 
     std::unique_ptr<Sounds> sounds;
     QMenu *menu = nullptr; // made at the first right click
+    ChildMode *childMode = nullptr;
+    KeyboardFeeding *keyboardFeeding = nullptr;
 
     // Where and how large the scene is shown now.
     const Stage &stage() const { return m_stage; }
@@ -137,6 +141,10 @@ public slots:
     // Full screen on or off; the scene is shown at the largest whole factor.
     void setFullScreen(bool on);
 
+    // Lifts the fish with the keyboard, as a press on it does, and moves it
+    // one step in direction; false where there is no fish to lift.
+    bool liftFishByKeyboard(QPoint direction, bool fine);
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -151,6 +159,7 @@ private:
     void ShowFace(platform::TImage *face);
     void NewFish();
     void placeFish(QPoint cursor);
+    void announceMeal();
     // The swimming fish, in the scene's designed pixels.
     QPoint fishPos() const { return m_stage.toDesigned(imgFish->pos()); }
     void moveFish(QPoint designed) { imgFish->move(m_stage.toWindow(designed)); }

@@ -1,21 +1,20 @@
 #include "Sounds.h"
 
-#include "ErrorBox.h"
-#include "Settings.h"
+#include "GameSettings.h"
 #include "SoundPlayer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QtEndian>
 
 namespace {
 
-// ~/.config/tenro-gulpo/gulpo.ini (under XDG_CONFIG_HOME where that is set).
-platform::Settings settings()
-{
-    return platform::Settings(QStringLiteral("gulpo"));
-}
-
 const QString SoundKey = QStringLiteral("sound/on");
+const QString VolumeKey = QStringLiteral("sound/volume");
+// In the order of Sounds::Volume: the name kept in the settings, the share of
+// the full level in percent.
+const char *const VolumeNames[] = {"loud", "medium", "soft"};
+const int VolumePercent[] = {100, 50, 25};
 
 // In the order of Sounds::Sound.
 const char *const FileNames[] = {"Gulp", "Chirp", "Grumble", "Sob", "Snore"};
@@ -39,21 +38,49 @@ Sounds::~Sounds() = default;
 bool Sounds::isOn()
 {
     if (!m_on)
-        m_on = settings().value(SoundKey, true).toBool();
+        m_on = gameSettings().value(SoundKey, true).toBool();
     return *m_on;
 }
 
 void Sounds::setOn(bool on)
 {
     m_on = on;
-    platform::Settings file = settings();
-    if (const platform::WriteResult saved = file.setValue(SoundKey, on); !saved.ok())
-        platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), file.fileName(), saved.failure));
+    keepGameSetting(SoundKey, on);
+}
+
+Sounds::Volume Sounds::volume()
+{
+    if (!m_volume) {
+        const QString name = gameSettings().value(VolumeKey).toString();
+        m_volume = Volume::Loud;
+        for (int i = 0; i < 3; ++i)
+            if (name == QLatin1String(VolumeNames[i]))
+                m_volume = Volume(i);
+    }
+    return *m_volume;
+}
+
+void Sounds::setVolume(Volume volume)
+{
+    m_volume = volume;
+    keepGameSetting(VolumeKey, QLatin1String(VolumeNames[int(volume)]));
+}
+
+platform::Clip Sounds::atVolume(const platform::Clip &clip, Volume volume)
+{
+    platform::Clip scaled = clip;
+    const int percent = VolumePercent[int(volume)];
+    auto *samples = reinterpret_cast<uchar *>(scaled.samples.data());
+    for (qsizetype i = 0; i + 1 < scaled.samples.size(); i += 2) {
+        const qint16 sample = qFromLittleEndian<qint16>(samples + i);
+        qToLittleEndian<qint16>(qint16(sample * percent / 100), samples + i);
+    }
+    return scaled;
 }
 
 void Sounds::play(Sound sound)
 {
-    if (!isOn())
+    if ((m_audible && !m_audible()) || !isOn())
         return;
     if (sound == Sound::Snore) {
         const qint64 now = m_clock();
@@ -73,5 +100,5 @@ void Sounds::toDevice(Sound sound)
         m_player = std::make_unique<platform::SoundPlayer>();
     QFile file(QStringLiteral(":/sounds/%1.wav").arg(QLatin1String(FileNames[int(sound)])));
     if (file.open(QIODevice::ReadOnly))
-        m_player->play(platform::Clip::fromWav(file.readAll()));
+        m_player->play(atVolume(platform::Clip::fromWav(file.readAll()), volume()));
 }

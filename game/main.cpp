@@ -1,6 +1,7 @@
 // Gulpo: the entry creates the game window, which shows itself, and runs the
 // loop until that window closes.
 #include "Application.h"
+#include "ChildMode.h"
 #include "GulpoMain.h"
 
 int main(int argc, char **argv)
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
 #endif
     platform::Application app(argc, argv);
+    // gulpo --child: child mode for this run, whatever the settings say.
+    ChildMode::setForThisRun(app.arguments().contains(QStringLiteral("--child")));
     frmMain = new TfrmMain;
     const int result = app.exec();
     delete frmMain;

@@ -796,7 +796,10 @@ void tst_Feeding::middleButtonDragGoesOn()
 
 void tst_Feeding::idleRhythmKeptAcrossDropElsewhere()
 {
-    QTest::qWait(300);
+    // The rule holds for any period; a long one cannot end during the drag on
+    // a slow machine, where its own tick would also put the remaining time back.
+    w->timGulpo->setInterval(60000);
+    QTRY_VERIFY(w->timGulpo->remainingTime() <= 59900);
     const int before = w->timGulpo->remainingTime();
     press();
     mouse.moveTo(Background);

@@ -178,7 +178,7 @@ void tst_GameMenu::rightClick()
     QVERIFY(!Drag::current());
     QCOMPARE(menu->parentWidget(), w.get());
     QVERIFY(menu->geometry().contains(w->mapToGlobal(at)) || menu->pos() == w->mapToGlobal(at));
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 4);
     QAction *sound = soundEntry(menu);
     QCOMPARE(sound->objectName(), "actSound");
     QCOMPARE(sound->text(), "音を鳴らす");

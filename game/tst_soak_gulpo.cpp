@@ -15,8 +15,10 @@
 #include "QuietMessages.h"
 #include "SoakSettings.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -50,6 +52,10 @@ public:
     {
         longTestFunctions();
         testing::useOffscreenScreen(QSize(1920, 1080));
+        // Random presses reach the context menu's entries: whatever they
+        // choose goes to a settings folder of this run's own, never the user's.
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     }
 
 private slots:

@@ -90,6 +90,29 @@ void Drag::begin(QWidget *control, QPoint start, int threshold)
     s_current = new Drag(control, start, threshold);
 }
 
+Drag *Drag::beginByKeyboard(QWidget *control, QRect area, int step, int fineStep)
+{
+    const QPoint centre = control->mapToGlobal(QPoint(control->width() / 2, control->height() / 2));
+    begin(control, centre, 0);
+    s_current->m_byKeyboard = true;
+    // The point lies on the control itself, which never takes its own drop.
+    s_current->m_followed = true;
+    s_current->m_area = area;
+    s_current->m_step = step;
+    s_current->m_fineStep = fineStep;
+    return s_current;
+}
+
+void Drag::nudge(QPoint by)
+{
+    if (m_finished || !m_window)
+        return;
+    QPoint at = m_window->mapFromGlobal(m_last) + by;
+    at.setX(qBound(m_area.left(), at.x(), m_area.right()));
+    at.setY(qBound(m_area.top(), at.y(), m_area.bottom()));
+    moveTo(m_window->mapToGlobal(at));
+}
+
 Drag *Drag::current()
 {
     return s_current;
@@ -149,6 +172,8 @@ bool Drag::filter(QObject *watched, QEvent *event)
     // Without a grab, input anywhere in the window is the drag's.
     const bool onControl = watched == m_control
         || (!m_grabs && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window);
+    if (m_byKeyboard)
+        return filterKeyboardDrag(event, mine, mine || onControl);
     switch (event->type()) {
     case QEvent::MouseMove:
         if (!onControl)
@@ -192,6 +217,59 @@ bool Drag::filter(QObject *watched, QEvent *event)
         break;
     }
     return false;
+}
+
+bool Drag::filterKeyboardDrag(QEvent *event, bool mine, bool ours)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return ours;
+    case QEvent::KeyRelease:
+        // The release of the Space that dropped must not click a button.
+        return ours && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+    case QEvent::KeyPress: {
+        if (!ours)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int step = key->modifiers() & Qt::ShiftModifier ? m_fineStep : m_step;
+        switch (key->key()) {
+        case Qt::Key_Left: nudge({-step, 0}); break;
+        case Qt::Key_Right: nudge({step, 0}); break;
+        case Qt::Key_Up: nudge({0, -step}); break;
+        case Qt::Key_Down: nudge({0, step}); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (!key->isAutoRepeat())
+                finish(true);
+            break;
+        case Qt::Key_Escape: cancel(); break;
+        default: break;
+        }
+        // No key reaches a button while the drag lasts.
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+        if (ours)
+            event->accept();
+        return false;
+    case QEvent::EnabledChange:
+        if (ours && !m_control->isEnabled())
+            cancel();
+        return false;
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::WindowBlocked:
+    case QEvent::WindowDeactivate:
+        if (mine)
+            cancel();
+        return false;
+    default:
+        return false;
+    }
 }
 
 void Drag::moveTo(QPoint global)
@@ -286,6 +364,9 @@ QWidget *Drag::targetAt(QPoint global) const
 {
     if (!m_window || !m_window->isVisible())
         return nullptr;
+    // A keyboard drag's point never leaves the window.
+    if (m_byKeyboard)
+        return controlAt(m_window, m_window->mapFromGlobal(global), m_control);
     const QWindow *top = QGuiApplication::topLevelAt(global);
     // A control that follows the cursor lies where a quick hand's next move
     // often lands: from then on it never stands in the way of its own drag.

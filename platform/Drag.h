@@ -9,6 +9,10 @@
 // The drag lives on plain mouse events and the mouse capture, so the event
 // loop and its timers run on, the dragged control can follow the cursor, and
 // tests can drive it with synthetic events.
+//
+// A drag may also be made with the keyboard: its point then starts at the
+// dragged control's centre, arrow keys move it, Enter or Space drop as a
+// release there would, and Escape cancels as ever.
 #pragma once
 
 #include <QCursor>
@@ -59,6 +63,12 @@ public:
     // enlarged. A drag already under way is cancelled first.
     static void begin(QWidget *control, QPoint start, int threshold = Threshold);
 
+    // Starts a drag of control with the keyboard, active at once, its point at
+    // the control's centre. Each arrow key then moves the point step pixels
+    // (fineStep with Shift), never out of area (in the window's coordinates).
+    // The mouse takes no part in it. A drag already under way is cancelled first.
+    static Drag *beginByKeyboard(QWidget *control, QRect area, int step, int fineStep);
+
     // The drag under way, or nullptr.
     static Drag *current();
 
@@ -68,6 +78,10 @@ public:
     QWidget *target() const { return m_target; }
     QPoint lastPosition() const { return m_last; }
     QCursor savedCursor() const { return m_savedCursor; }
+    bool isByKeyboard() const { return m_byKeyboard; }
+
+    // Moves a keyboard drag's point by `by`, as an arrow key does.
+    void nudge(QPoint by);
 
     // Ends the drag as Escape does.
     void cancel() { finish(false); }
@@ -79,6 +93,7 @@ private:
     Drag(QWidget *control, QPoint start, int threshold);
 
     bool filter(QObject *watched, QEvent *event);
+    bool filterKeyboardDrag(QEvent *event, bool mine, bool ours);
     void moveTo(QPoint global);
     // Never throws: a handler's error is shown in the error box.
     void finish(bool drop);
@@ -102,6 +117,10 @@ private:
     bool m_wasTracking = false;
     bool m_grabs = true; // the window system lets us grab the mouse and keyboard
     bool m_finished = false;
+    bool m_byKeyboard = false;
+    QRect m_area; // where a keyboard drag's point may go, in the window
+    int m_step = 0;
+    int m_fineStep = 0;
 };
 
 } // namespace platform

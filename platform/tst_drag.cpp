@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +166,8 @@ private slots:
     void handlerErrorsStopAtTheBoundary();
     void withoutWindowSystemGrab_data();
     void withoutWindowSystemGrab();
+    void keyboardDrag_data();
+    void keyboardDrag();
 
 private:
     // Mouse input goes through the window system, so the capture decides who gets it.
@@ -633,6 +636,85 @@ void tst_Drag::withoutWindowSystemGrab()
     QCOMPARE(Drag::current(), nullptr);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(fx->source->presses, 1);
+}
+
+void tst_Drag::keyboardDrag_data()
+{
+    QTest::addColumn<bool>("grabs");
+    QTest::addColumn<int>("endKey");
+    QTest::addColumn<QStringList>("ending");
+
+    const QStringList dropped{QStringLiteral("leave accepting"), QStringLiteral("end accepting")};
+    const QStringList cancelled{QStringLiteral("leave accepting"), QStringLiteral("end none")};
+    for (bool grabs : {true, false}) {
+        const char *how = grabs ? "grabbed" : "not grabbed";
+        QTest::addRow("Enter, %s", how) << grabs << int(Qt::Key_Return) << dropped;
+        QTest::addRow("Space, %s", how) << grabs << int(Qt::Key_Space) << dropped;
+        QTest::addRow("Escape, %s", how) << grabs << int(Qt::Key_Escape) << cancelled;
+    }
+}
+
+void tst_Drag::keyboardDrag()
+{
+    QFETCH(bool, grabs);
+    QFETCH(int, endKey);
+    QFETCH(QStringList, ending);
+    platform::setWindowSystemGrabs(grabs);
+    const auto defaultGrabs = qScopeGuard([] { platform::setWindowSystemGrabs(std::nullopt); });
+    // A focused button must hear none of the drag's keys.
+    auto *button = new QPushButton(QStringLiteral("button"), fx.get());
+    button->setGeometry(0, 160, 80, 30);
+    button->show();
+    button->setFocus();
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(window(), key, modifiers);
+    };
+
+    Drag *drag = Drag::beginByKeyboard(fx->source, QRect(5, 5, 250, 150), 8, 1);
+    QVERIFY(drag->isByKeyboard());
+    QCOMPARE(drag->startPoint(), fx->mapToGlobal(QPoint(26, 26)));
+    QVERIFY(fx->log.isEmpty());
+    // The point goes from the source's centre, 26,26, to 140,80 on accepting;
+    // the source under it is looked through from the start.
+    key(Qt::Key_Right, {}, 14);
+    QCOMPARE(fx->log.mid(0, 2), QStringList({"enter window", "move window"}));
+    key(Qt::Key_Down, {}, 7);
+    key(Qt::Key_Right, Qt::ShiftModifier, 2);
+    key(Qt::Key_Up, Qt::ShiftModifier, 2);
+    QCOMPARE(drag->lastPosition(), fx->mapToGlobal(OnAccepting));
+    const qsizetype entered = fx->log.indexOf(QStringLiteral("enter accepting"));
+    QVERIFY(entered > 0);
+    QCOMPARE(fx->log.at(entered - 1), "leave window");
+    QCOMPARE(fx->log.last(), "move accepting");
+    QCOMPARE(fx->lastPos, QPoint(40, 30));
+    // The mouse takes no part.
+    const int calls = fx->log.size();
+    mouse.moveTo(Background);
+    mouse.release(Qt::LeftButton, Background);
+    QCOMPARE(Drag::current(), drag);
+    QCOMPARE(fx->log.size(), calls);
+
+    fx->log.clear();
+    key(Qt::Key(endKey));
+    QVERIFY(!Drag::current());
+    QCOMPARE(fx->log, ending);
+    if (endKey != Qt::Key_Escape)
+        QCOMPARE(fx->endPos, QPoint(40, 30));
+    QCOMPARE(clicks.size(), 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // The point never leaves its area.
+    fx->log.clear();
+    drag = Drag::beginByKeyboard(fx->source, QRect(5, 5, 250, 150), 8, 1);
+    key(Qt::Key_Left, {}, 10);
+    key(Qt::Key_Up, {}, 10);
+    QCOMPARE(drag->lastPosition(), fx->mapToGlobal(QPoint(5, 5)));
+    key(Qt::Key_Right, {}, 40);
+    key(Qt::Key_Down, {}, 40);
+    QCOMPARE(drag->lastPosition(), fx->mapToGlobal(QPoint(254, 154)));
+    drag->cancel();
 }
 
 QTEST_MAIN(tst_Drag)

@@ -1,5 +1,6 @@
 #include "Timer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,8 +53,14 @@ void tst_Timer::enablingStoppedTimerStartsFreshPeriod()
     timer.setEnabled(false);
     QVERIFY(!timer.enabled());
     QCOMPARE(timer.remainingTime(), -1);
+    QElapsedTimer sinceEnabled;
+    sinceEnabled.start();
     timer.setEnabled(true);
-    QVERIFY(timer.remainingTime() > 70);
+    // What is left of a fresh period (a coarse timer may end 5 % early),
+    // however long the machine took in between; of the old one, 50 ms at most
+    // were left.
+    const int remaining = timer.remainingTime();
+    QVERIFY2(remaining >= 94 - sinceEnabled.elapsed(), qPrintable(QString::number(remaining)));
     QVERIFY(ticks.wait(2000));
     QCOMPARE(ticks.size(), 1);
 }

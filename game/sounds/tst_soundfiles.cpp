@@ -22,6 +22,28 @@ namespace {
 
 const QStringList Sounds = {"Gulp.wav", "Chirp.wav", "Grumble.wav", "Sob.wav", "Snore.wav"};
 
+// The level in dB of full scale of a file's samples after a 200 Hz high-pass,
+// which stands in for a small speaker that gives nothing below: a two-pole
+// Butterworth filter (the audio cookbook's biquad, as sox's highpass).
+double levelOnSmallSpeakers(const QByteArray &file)
+{
+    const double rate = dword(file, 24);
+    const double w0 = 2 * M_PI * 200 / rate;
+    const double alpha = std::sin(w0) / (2 * M_SQRT1_2);
+    const double a0 = 1 + alpha;
+    const double b0 = (1 + std::cos(w0)) / 2 / a0, b1 = -(1 + std::cos(w0)) / a0, b2 = b0;
+    const double a1 = -2 * std::cos(w0) / a0, a2 = (1 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, sumOfSquares = 0;
+    const qsizetype count = (file.size() - 44) / 2;
+    for (qsizetype i = 0; i < count; ++i) {
+        const double x = qFromLittleEndian<qint16>(file.constData() + 44 + 2 * i) / 32768.0;
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        sumOfSquares += y * y;
+    }
+    return 10 * std::log10(sumOfSquares / count);
+}
+
 } // namespace
 
 class tst_SoundFiles : public QObject
@@ -33,6 +55,7 @@ private slots:
     void resourcesHoldTheCommittedFiles_data();
     void resourcesHoldTheCommittedFiles();
     void toolReproducesTheFiles();
+    void balancedOnSmallSpeakers();
 };
 
 void tst_SoundFiles::shortHearableUnclipped_data()
@@ -122,6 +145,21 @@ void tst_SoundFiles::toolReproducesTheFiles()
         QVERIFY2(!committed.isEmpty(), qPrintable(name));
         QVERIFY2(readAll(QDir(dir.path()).filePath(name)) == committed, qPrintable(name + " differs"));
     }
+}
+
+void tst_SoundFiles::balancedOnSmallSpeakers()
+{
+    // Within 4 dB of each other through a small speaker, and each loud enough.
+    double quietest = 0, loudest = -200;
+    QStringList levels;
+    for (const QString &name : Sounds) {
+        const double level = levelOnSmallSpeakers(readAll(QDir(SOUNDS_DIR).filePath(name)));
+        levels.append(QStringLiteral("%1 %2").arg(name).arg(level, 0, 'f', 1));
+        quietest = qMin(quietest, level);
+        loudest = qMax(loudest, level);
+    }
+    QVERIFY2(loudest - quietest <= 4, qPrintable(levels.join(QLatin1String(", "))));
+    QVERIFY2(quietest >= -24, qPrintable(levels.join(QLatin1String(", "))));
 }
 
 QTEST_GUILESS_MAIN(tst_SoundFiles)

@@ -174,7 +174,7 @@ std::vector<int16_t> gulp()
         .add(Tone{.pitch = {{200, 380}, {420, 110}},
                   .level = {{200, 0}, {210, Full}, {330, 16000}, {440, 0}},
                   .harmonics = {Full, 12000, 4000}})
-        .scaledTo(24000);
+        .scaledTo(15000);
 }
 
 // Two quick rising tweets.
@@ -190,7 +190,7 @@ std::vector<int16_t> chirp()
                   .level = {{160, 0}, {175, Full}, {290, 24000}, {340, 0}},
                   .harmonics = {Full, 6000},
                   .vibrato = flutter})
-        .scaledTo(20000);
+        .scaledTo(11000);
 }
 
 // A low, buzzing growl that rattles and sinks.
@@ -206,7 +206,7 @@ std::vector<int16_t> grumble()
         .add(Noise{.level = {{0, 0}, {60, 6000}, {600, 5000}, {800, 0}},
                    .brightness = 2500,
                    .tremolo = rattle})
-        .scaledTo(22000);
+        .scaledTo(24000);
 }
 
 // Two short sobs, each followed by a gasp, and a long wail.
@@ -226,21 +226,22 @@ std::vector<int16_t> sob()
                   .vibrato = {6, 1300}})
         .add(Noise{.level = {{180, 0}, {200, 5000}, {235, 0}, {430, 0}, {450, 5000}, {495, 0}},
                    .brightness = 12000})
-        .scaledTo(20000);
+        .scaledTo(15000);
 }
 
-// One slow, soft, rattling breath.
+// One slow, rattling breath. Its rattle and breath lie above 200 Hz, so that
+// small speakers, which give nothing below, still let it be heard.
 std::vector<int16_t> snore()
 {
     return Sound(1300)
-        .add(Noise{.level = {{0, 0}, {500, Full}, {900, 28000}, {1300, 0}},
-                   .brightness = 1200,
-                   .tremolo = {28, 26000}})
-        .add(Tone{.pitch = {{0, 75}},
-                  .level = {{0, 0}, {500, 14000}, {900, 12000}, {1300, 0}},
-                  .harmonics = {Full, 16000, 8000},
-                  .tremolo = {28, 20000}})
-        .scaledTo(10000);
+        .add(Noise{.level = {{0, 0}, {300, Full}, {1050, 30000}, {1300, 0}},
+                   .brightness = 20000,
+                   .tremolo = {28, 12000}})
+        .add(Tone{.pitch = {{0, 120}},
+                  .level = {{0, 0}, {300, 26000}, {1050, 24000}, {1300, 0}},
+                  .harmonics = {12000, Full, 24000, 16000, 8000},
+                  .tremolo = {28, 8000}})
+        .scaledTo(16000);
 }
 
 template <typename T>
