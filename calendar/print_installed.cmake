@@ -6,6 +6,8 @@
 # Run as: cmake -DMODE=... -DBUILD_DIR=... -DWORK=... -DDRIVER=... [-DPDFINFO=...]
 #         [-DPROGRAM=...] -P print_installed.cmake
 
+cmake_minimum_required(VERSION 3.25)
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
