@@ -2,13 +2,13 @@
 
 #include "CALMain.h"
 #include "Holidays.h"
+#include "QtOptions.h"
 #include "YearBox.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,13 +19,6 @@ namespace {
 constexpr int BadUsage = 2;
 constexpr int FirstYear = 1;
 constexpr int LastYear = 9998;
-
-// Qt's window options that QGuiApplication and QApplication take from the
-// command line, with a value and without.
-constexpr const char *QtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                              "qwindowgeometry", "qwindowtitle", "qwindowicon", "display",
-                                              "geometry", "title", "name", "session", "style", "stylesheet"};
-constexpr const char *QtOptionsWithoutValue[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 struct Parser
 {
@@ -41,24 +34,10 @@ struct Parser
     Parser()
     {
         parser.setApplicationDescription(QStringLiteral("Tenro: 一年の十二か月を一目で見る暦。"));
-        // Qt's window options are single-dash words (-platform, -style).
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, holidays});
         parser.addPositionalArgument(QStringLiteral("年"), QStringLiteral("開く年 (1 から 9998)。"),
                                      QStringLiteral("[年 [最後の年]]"));
-        for (const char *name : QtOptionsWithValue)
-            addHidden(name, true);
-        for (const char *name : QtOptionsWithoutValue)
-            addHidden(name, false);
-    }
-
-    void addHidden(const char *name, bool takesValue)
-    {
-        QCommandLineOption option(QString::fromLatin1(name));
-        if (takesValue)
-            option.setValueName(QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
+        platform::addQtOptions(parser);
     }
 };
 
@@ -112,12 +91,6 @@ QString shown(const QString &argument)
     return text;
 }
 
-bool takesValue(QStringView name)
-{
-    return std::any_of(std::begin(QtOptionsWithValue), std::end(QtOptionsWithValue),
-                       [name](const char *option) { return name == QLatin1StringView(option); });
-}
-
 // An option's name as the parser reads it: without its dashes and value.
 QString optionName(const QString &argument)
 {
@@ -141,9 +114,9 @@ QString refusal(const QStringList &arguments, const QCommandLineParser &parser)
                 return QStringLiteral("知らないオプションです: ") + shown(argument.left(argument.indexOf(u'=')));
             continue;
         }
-        if (argument.contains(u'=') && !takesValue(name))
+        if (argument.contains(u'=') && !platform::qtOptionTakesValue(name))
             return QStringLiteral("このオプションは値をとりません: ") + shown(argument);
-        if (!argument.contains(u'=') && takesValue(name) && i + 1 == arguments.size())
+        if (!argument.contains(u'=') && platform::qtOptionTakesValue(name) && i + 1 == arguments.size())
             return QStringLiteral("値がありません: ") + shown(argument);
     }
     return QStringLiteral("コマンドラインを読めませんでした");

@@ -34,7 +34,8 @@ enum class Result { Printed, Cancelled, Failed };
 using Function = Result (*)(const Job &job, QString *outputFile);
 
 // The module's printing function, or nullptr where the module cannot be found
-// (beside the program, then where it is installed).
+// (beside the program, then in the installed module folder relative to the
+// program's own).
 Function load();
 
 } // namespace printpage

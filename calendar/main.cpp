@@ -3,12 +3,14 @@
 #include "Application.h"
 #include "CALMain.h"
 #include "CommandLine.h"
+#include "LocaleSwitch.h"
 
 #include <QCoreApplication>
 #include <QDate>
 
 int main(int argc, char **argv)
 {
+    platform::quietLocaleSwitch();
     // Read before any application object exists: printing needs no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

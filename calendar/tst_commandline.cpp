@@ -7,6 +7,7 @@
 #include "YearBox.h"
 
 #include "ApplicationTestMain.h"
+#include "LocaleEnvironments.h"
 
 #include <QDate>
 #include <QProcess>
@@ -26,6 +27,8 @@ private slots:
     void thisYearWithinTheCalendar();
     void noDisplay_data();
     void noDisplay();
+    void quietInEveryLocale_data();
+    void quietInEveryLocale();
     void windowStartsWithQtOptions();
     void opensAtYear_data();
     void opensAtYear();
@@ -239,6 +242,20 @@ void tst_CommandLine::noDisplay()
     const Run result = run({"2025"}, environment);
     QCOMPARE(result.err, QStringLiteral("tenro: 画面を開けませんでした ") + said + u'\n');
     QCOMPARE(result.status, 1);
+// Nothing of Qt's reaches stderr under any locale setting, and the holidays
+// are written in UTF-8 all the same.
+void tst_CommandLine::quietInEveryLocale_data()
+{
+    testing::addLocaleRows();
+}
+
+void tst_CommandLine::quietInEveryLocale()
+{
+    QFETCH(QProcessEnvironment, environment);
+    const Run result = run({"--holidays", "2025"}, environment);
+    QCOMPARE(result.err, QString());
+    QVERIFY2(result.out.startsWith(QStringLiteral("2025-01-01\t元日\n")), qPrintable(result.out));
+    QCOMPARE(result.status, 0);
 }
 
 // Qt's own options reach QApplication: the window comes up on the platform

@@ -1,11 +1,25 @@
-// Gulpo: the entry creates the game window, which shows itself, and runs the
-// loop until that window closes.
+// Gulpo: the entry answers --help and --version without a window; otherwise it
+// creates the game window, which shows itself, and runs the loop until that
+// window closes.
 #include "Application.h"
 #include "ChildMode.h"
+#include "GameCommandLine.h"
 #include "GulpoMain.h"
+#include "LocaleSwitch.h"
 
 int main(int argc, char **argv)
 {
+    platform::quietLocaleSwitch();
+    // Read before any application object exists: --help needs no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const GameCommandLine command = GameCommandLine::parse(arguments);
+    if (command.action != GameCommandLine::Action::OpenWindow) {
+        QCoreApplication app(argc, argv);
+        return command.runWithoutWindow();
+    }
+
     // The game follows the desktop's scale in whole steps, so that every pixel
     // of its pictures is a sharp square block: 1.5 rounds to 2 (a third larger
     // than the desktop rather than a third smaller), 1.25 to 1.
@@ -17,7 +31,7 @@ int main(int argc, char **argv)
 #endif
     platform::Application app(argc, argv);
     // gulpo --child: child mode for this run, whatever the settings say.
-    ChildMode::setForThisRun(app.arguments().contains(QStringLiteral("--child")));
+    ChildMode::setForThisRun(command.child);
     frmMain = new TfrmMain;
     const int result = app.exec();
     delete frmMain;

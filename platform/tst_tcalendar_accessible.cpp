@@ -229,7 +229,7 @@ void tst_TCalendarAccessible::selection()
     QVERIFY(!t->cellAt(4, 3)->state().focused);
     QVERIFY(!g.table()->focusChild());
     g.grid->show();
-    QApplication::setActiveWindow(g.grid.get());
+    g.grid->activateWindow();
     g.grid->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(g.grid.get()));
     QVERIFY(g.grid->hasFocus());
@@ -260,7 +260,7 @@ void tst_TCalendarAccessible::keyMoveAnnounced()
 {
     GridOn g(QDate(2001, 1, 15));
     g.grid->show();
-    QApplication::setActiveWindow(g.grid.get());
+    g.grid->activateWindow();
     g.grid->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(g.grid.get()));
     QAccessibleTableInterface *t = g.table()->tableInterface();

@@ -160,7 +160,11 @@ void TestPictures::fish()
 
     const QImage l = QImage(left, "ico").convertToFormat(QImage::Format_ARGB32);
     const QImage r = QImage(right, "ico").convertToFormat(QImage::Format_ARGB32);
+    #if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    QCOMPARE(r, l.flipped(Qt::Horizontal));
+#else
     QCOMPARE(r, l.mirrored(true, false));
+#endif
 
     // A white ground that is part of the picture, taking up most of it,
     // with a fish on it.

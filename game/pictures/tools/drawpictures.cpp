@@ -29,6 +29,16 @@
 
 namespace {
 
+// The picture mirrored left to right (QImage::mirrored is deprecated from Qt 6.9 on).
+QImage leftRightMirror(const QImage &image)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    return image.flipped(Qt::Horizontal);
+#else
+    return image.mirrored(true, false);
+#endif
+}
+
 using pictures::bmp24;
 using pictures::bmp4;
 using pictures::fromArt;
@@ -773,7 +783,7 @@ int main(int argc, char *argv[])
     for (size_t i = 0; i < fish.size(); ++i) {
         const QString kind = QString::number(i + 1);
         ok &= writeFile(out.filePath("FishL" + kind + ".ico"), ico4(fish[i]));
-        ok &= writeFile(out.filePath("FishR" + kind + ".ico"), ico4(fish[i].mirrored(true, false)));
+        ok &= writeFile(out.filePath("FishR" + kind + ".ico"), ico4(leftRightMirror(fish[i])));
     }
 
     ok &= writeFile(out.filePath("MAINICON.ico"), ico4(gulpoIcon()));
