@@ -242,6 +242,8 @@ void tst_CommandLine::noDisplay()
     const Run result = run({"2025"}, environment);
     QCOMPARE(result.err, QStringLiteral("tenro: 画面を開けませんでした ") + said + u'\n');
     QCOMPARE(result.status, 1);
+}
+
 // Nothing of Qt's reaches stderr under any locale setting, and the holidays
 // are written in UTF-8 all the same.
 void tst_CommandLine::quietInEveryLocale_data()
