@@ -8,6 +8,7 @@
 #include "TCalendar.h"
 
 #include "ApplicationTestMain.h"
+#include "TenroFixture.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -43,11 +44,9 @@ void bench_Tenro::applyYearWithRepaints_data()
 void bench_Tenro::applyYearWithRepaints()
 {
     QFETCH(bool, colours);
-    TCalendar::setClock([] { return QDate(2024, 6, 15); });
-    Form1 = new TForm1;
+    testing::TenroFixture window;
+    QVERIFY(window.open());
     Form1->setColoursOn(colours);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QList<TCalendar *> grids;
     for (int i = 1; i <= 12; ++i)
         grids << Form1->calendar(i);
@@ -60,9 +59,6 @@ void bench_Tenro::applyYearWithRepaints()
         QCoreApplication::processEvents();
     }
     QVERIFY(grids.first()->year() == 2001 || grids.first()->year() == 2002);
-    delete Form1;
-    Form1 = nullptr;
-    TCalendar::setClock({});
 }
 
 void bench_Tenro::monthLayoutOfAllMonths()

@@ -10,6 +10,7 @@
 #include "FailingWrites.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
+#include "TenroFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -161,16 +162,13 @@ private slots:
 private:
     void startOn(QDate today);
     void enterYear(const QString &text);
+
+    testing::TenroFixture m_window;
 };
 
 void tst_CALMain::startOn(QDate today)
 {
-    delete Form1;
-    TCalendar::setClock([today] { return today; });
-    Form1 = new TForm1;
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    QTRY_VERIFY(Form1->actColours);
+    QVERIFY(m_window.open({.today = today, .active = true}));
 }
 
 void tst_CALMain::enterYear(const QString &text)
@@ -194,9 +192,7 @@ void tst_CALMain::init()
 
 void tst_CALMain::cleanup()
 {
-    delete Form1;
-    Form1 = nullptr;
-    TCalendar::setClock({});
+    m_window.close();
 }
 
 void tst_CALMain::startUp()
@@ -250,8 +246,7 @@ void tst_CALMain::applicationFontLeftAsFound()
 {
     // Boxes, menus and tooltips keep the desktop's font, whatever the window
     // does with it while it is made.
-    delete Form1;
-    Form1 = nullptr;
+    m_window.close();
     const QFont before = QApplication::font();
     startOn(QDate(2024, 6, 15));
     QCOMPARE(QApplication::font(), before);

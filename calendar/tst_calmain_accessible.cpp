@@ -6,6 +6,8 @@
 #include "TCalendar.h"
 #include "YearBox.h"
 
+#include "TenroFixture.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
@@ -35,6 +37,8 @@ private:
     {
         return Form1->calendar(i);
     }
+
+    testing::TenroFixture m_window;
 };
 
 void tst_CALMainAccessible::initTestCase()
@@ -44,17 +48,12 @@ void tst_CALMainAccessible::initTestCase()
 
 void tst_CALMainAccessible::init()
 {
-    TCalendar::setClock([] { return QDate(2024, 6, 15); });
-    Form1 = new TForm1;
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(m_window.open());
 }
 
 void tst_CALMainAccessible::cleanup()
 {
-    delete Form1;
-    Form1 = nullptr;
-    TCalendar::setClock({});
+    m_window.close();
 }
 
 void tst_CALMainAccessible::yearBoxNamed()

@@ -8,6 +8,7 @@
 
 #include "ApplicationTestMain.h"
 #include "LocaleEnvironments.h"
+#include "TenroFixture.h"
 
 #include <QDate>
 #include <QProcess>
@@ -32,7 +33,6 @@ private slots:
     void windowStartsWithQtOptions();
     void opensAtYear_data();
     void opensAtYear();
-    void cleanupTestCase();
 };
 
 namespace {
@@ -298,24 +298,16 @@ void tst_CommandLine::opensAtYear()
     QFETCH(QString, text);
     QFETCH(int, year);
 
-    TCalendar::setClock([] { return QDate(2024, 6, 15); });
     const CommandLine command = CommandLine::parse(arguments, 2025);
     QCOMPARE(command.action, CommandLine::Action::OpenWindow);
-    openWindow(command.year);
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    testing::TenroFixture window;
+    QVERIFY(window.open({.year = command.year}));
     QCOMPARE(Form1->Edit1->text(), text);
     for (int i = 1; i <= 12; ++i) {
         const TCalendar *grid = Form1->calendar(i);
         QCOMPARE(grid->year(), year);
         QCOMPARE(grid->month(), i);
     }
-    delete Form1;
-    Form1 = nullptr;
-}
-
-void tst_CommandLine::cleanupTestCase()
-{
-    TCalendar::setClock({});
 }
 
 APPLICATION_TEST_MAIN(tst_CommandLine)

@@ -16,6 +16,7 @@
 #include "QuietMessages.h"
 #include "SoakSettings.h"
 #include "StrToIntModel.h"
+#include "TenroFixture.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -97,10 +98,8 @@ void tst_SoakTenro::randomYearEntry()
     // A start on a day that many months lack makes the day rule work too.
     const QDate today(rng.bounded(1, 9999), rng.bounded(1, 13), 1);
     const QDate start(today.year(), today.month(), rng.bounded(1, today.daysInMonth() + 1));
-    TCalendar::setClock([start] { return start; });
-    Form1 = new TForm1;
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    testing::TenroFixture window;
+    QVERIFY(window.open({.today = start}));
 
     // Every error box is noted and closed with OK as soon as its own loop runs.
     testing::ModalBoxWatcher boxes;
@@ -164,9 +163,6 @@ void tst_SoakTenro::randomYearEntry()
     }
     std::printf("seed %u: %lld steps, %lld Enter presses, %lld moves of the grids, %lld refused texts\n",
                 seed, steps, enters, moves, refusals);
-    delete Form1;
-    Form1 = nullptr;
-    TCalendar::setClock({});
 }
 
 APPLICATION_TEST_MAIN(tst_SoakTenro)

@@ -1,0 +1,53 @@
+// The one set-up of Tenro's suites: the window made as the program makes it,
+// with the grids' clock on a chosen day, shown and set as Form1; closing it
+// (or the fixture going away) deletes the window and puts Form1 and the clock
+// back, so that no suite resets them itself.
+#pragma once
+
+#include "CALMain.h"
+#include "CommandLine.h"
+#include "TCalendar.h"
+
+#include <QAction>
+#include <QDate>
+#include <QTest>
+
+namespace testing {
+
+class TenroFixture
+{
+public:
+    struct Start
+    {
+        QDate today{2024, 6, 15}; // the grids' clock
+        int year = 0;             // the year asked for on the command line; 0 for none
+        bool active = false;      // wait until the window is active, not only exposed
+    };
+
+    TenroFixture() = default;
+    TenroFixture(const TenroFixture &) = delete;
+    TenroFixture &operator=(const TenroFixture &) = delete;
+    ~TenroFixture() { close(); }
+
+    // Makes and shows the window, a window already open closed first; true
+    // once it is on the screen and its deferred menu is made.
+    [[nodiscard]] bool open(const Start &start)
+    {
+        close();
+        platform::TCalendar::setClock([today = start.today] { return today; });
+        openWindow(start.year);
+        if (!(start.active ? QTest::qWaitForWindowActive(Form1) : QTest::qWaitForWindowExposed(Form1)))
+            return false;
+        return QTest::qWaitFor([] { return Form1->findChild<QAction *>(QStringLiteral("actColours")) != nullptr; });
+    }
+    [[nodiscard]] bool open() { return open(Start{}); }
+
+    void close()
+    {
+        delete Form1;
+        Form1 = nullptr;
+        platform::TCalendar::setClock({});
+    }
+};
+
+} // namespace testing
