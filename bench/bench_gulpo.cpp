@@ -5,6 +5,7 @@
 #include "GulpoMain.h"
 
 #include "ApplicationTestMain.h"
+#include "testing/GameWindow.h"
 
 #include <QTest>
 #include <QWindow>
@@ -18,13 +19,13 @@ private slots:
 
 void bench_Gulpo::dragMoveOfTheFish()
 {
-    Game = GameState();
-    frmMain = new TfrmMain;
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    QWindow *window = frmMain->windowHandle();
-    frmMain->timFish->setEnabled(false); // the fish holds still for the press
+    testing::GameWindow game;
+    QVERIFY(game.open());
+    QWindow *window = game->windowHandle();
+    platform::TImage *fish = game.image("imgFish");
+    game.timer("timFish")->setEnabled(false); // the fish holds still for the press
 
-    QTest::mousePress(window, Qt::LeftButton, {}, frmMain->imgFish->geometry().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, fish->geometry().center());
     QTest::mouseMove(window, QPoint(300, 220));
     QVERIFY(platform::Drag::current() && platform::Drag::current()->isActive());
 
@@ -34,11 +35,10 @@ void bench_Gulpo::dragMoveOfTheFish()
         QTest::mouseMove(window, QPoint(x, 220));
         QCoreApplication::processEvents(); // the fish repainted where it now stands
     }
-    QVERIFY(frmMain->imgFish->x() < 300);
+    QVERIFY(fish->x() < 300);
 
     QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(x, 220));
-    delete frmMain;
-    frmMain = nullptr;
+    game.close();
 }
 
 APPLICATION_TEST_MAIN(bench_Gulpo)

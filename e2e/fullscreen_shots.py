@@ -16,16 +16,17 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import gulpo_scene  # noqa: E402
 import screen  # noqa: E402
 import xserver  # noqa: E402
+from gulpo_scene import FISH_ROW  # noqa: E402
 from screen import Miss, Picture, Shot, focus, poll, wait_for_window, xdotool  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PICTURES = ROOT / "game" / "pictures"
 WHITE = b"\xff\xff\xff"
-SCENE = (567, 378)
-FACE_AT = (399, 148)
-FISH_ROW = (120, 152)  # the swimming fish's top and bottom in the scene
+SCENE = gulpo_scene.CLIENT
+FACE_AT = gulpo_scene.GULPO[:2]
 
 
 def gulpo_full_screen(build, size, factor, shots):

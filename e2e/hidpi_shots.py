@@ -27,8 +27,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import gulpo_scene  # noqa: E402
 import screen  # noqa: E402
 import xserver  # noqa: E402
+from gulpo_scene import FISH_ROW  # noqa: E402
 from screen import (DEADLINE_S, Failure, Miss, Picture, Shot, poll, run,  # noqa: E402
                     wait_for_window, xdotool)
 
@@ -39,9 +41,8 @@ WHITE = b"\xff\xff\xff"
 
 # Client areas as designed, in logical pixels.
 TENRO_CLIENT = (618, 450)
-GULPO_CLIENT = (567, 378)
-GULPO_FACE_AT = (399, 148)
-FISH_ROW = (120, 152)     # the swimming fish's top and bottom
+GULPO_CLIENT = gulpo_scene.CLIENT
+GULPO_FACE_AT = gulpo_scene.GULPO[:2]
 GRIDS = [(8, 32, 145, 121), (160, 32, 145, 120), (312, 32, 145, 120), (464, 32, 145, 120),
          (8, 176, 145, 120), (160, 176, 145, 120), (312, 176, 145, 120), (464, 176, 145, 120),
          (8, 320, 145, 120), (160, 320, 145, 120), (312, 320, 145, 120), (464, 320, 145, 120)]

@@ -28,6 +28,7 @@ import traceback
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import screen  # noqa: E402
 import xserver  # noqa: E402
+from gulpo_scene import BTN_END, BUTTONS, CLIENT, FISH_START, GULPO  # noqa: E402
 from screen import (DEADLINE_S, Failure, Picture, Shot, check, focus, poll, run,  # noqa: E402
                     wait_for_window, windows_of, xdotool)
 
@@ -56,10 +57,6 @@ def load_pictures():
 
 # --- Gulpo ---------------------------------------------------------------------
 
-GULPO = (399, 148, 106, 117)     # imgGulpo in the client area
-FISH_START = (240, 120)
-BTN_END = (400, 312, 105, 33)
-BUTTONS = (400, 272, 105, 73)    # both buttons, one above the other, and the gap between them
 
 
 class Gulpo:
@@ -73,7 +70,7 @@ class Gulpo:
             self.window = poll(lambda: next(iter(windows_of(self.process, "Gulpo")), None), "a window named Gulpo")
             poll(lambda: self.window.client() == (0, 0, SCREEN_W, SCREEN_H), "the window covering the screen")
             # The scene at its own size, centred.
-            self.origin = ((SCREEN_W - 567) // 2, (SCREEN_H - 378) // 2)
+            self.origin = ((SCREEN_W - CLIENT[0]) // 2, (SCREEN_H - CLIENT[1]) // 2)
         else:
             self.window = wait_for_window(self.process, "Gulpo")
             self.origin = self.window.client()[:2]
@@ -277,7 +274,7 @@ def test_gulpo_fed_from_every_side_in_full_screen(build):
     xdotool("key", "F11")
     poll(lambda: game.window.client() == (0, 0, SCREEN_W, SCREEN_H), "the window covering the screen")
     # The scene at its own size, centred.
-    game.origin = ((SCREEN_W - 567) // 2, (SCREEN_H - 378) // 2)
+    game.origin = ((SCREEN_W - CLIENT[0]) // 2, (SCREEN_H - CLIENT[1]) // 2)
     feed_from_every_side(game, DESIGNED_FRAME)
 
 

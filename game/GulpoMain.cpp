@@ -4,20 +4,16 @@
 #include "Application.h"
 #include "ChildMode.h"
 #include "ErrorBox.h"
-#include "FrameExtents.h"
 #include "GameMenu.h"
 #include "KeyboardFeeding.h"
+#include "ScreenCentredBox.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QRandomGenerator>
-#include <QScreen>
 #include <QTimer>
 
-#include <cmath>
 #include <type_traits>
 #include <variant>
 
@@ -95,58 +91,6 @@ void build(Timer *&timer, const ControlRow &row, QWidget *window)
     timer = new Timer(QString::fromUtf8(row.name), row.on, window);
 }
 
-// A message box of the game window (a dialog, without minimise and maximise
-// buttons) centred on the screen by its outer frame. QMessageBox settles its
-// size only as it shows, after QDialog has placed it by its earlier size and
-// over its parent; placing it again here, before it reaches the screen,
-// centres it as it really is. The frame is the one the window manager is
-// going to give it, asked for now; the window system is given the client
-// area's corner.
-class ScreenCentredBox : public QMessageBox
-{
-public:
-    ScreenCentredBox(const QString &title, const QString &text, QWidget *parent)
-        : QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent,
-                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    {
-    }
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QMessageBox::showEvent(event);
-        // Where no window manager tells (offscreen, Wayland, X without one or
-        // with one that takes no such request), the box is framed as the game
-        // window is, which is no frame at all where there is no manager.
-        const std::optional<QMargins> frame = platform::requestFrameExtents(windowHandle());
-        centre(frame.value_or(parentWidget() ? frameOf(parentWidget()) : QMargins()));
-    }
-
-private:
-    static QMargins frameOf(const QWidget *window)
-    {
-        const QRect outer = window->frameGeometry();
-        const QRect client = window->geometry();
-        return {client.left() - outer.left(), client.top() - outer.top(),
-                outer.right() - client.right(), outer.bottom() - client.bottom()};
-    }
-
-    QRect centredFrame(QMargins frame) const
-    {
-        QRect outer(QPoint(), size().grownBy(frame));
-        outer.moveCenter(screen()->geometry().center());
-        return outer;
-    }
-
-    void centre(QMargins frame)
-    {
-        const QPoint client = centredFrame(frame).topLeft() + QPoint(frame.left(), frame.top());
-        // move() places the frame as far as Qt knows it yet: on X11, before the
-        // window manager has framed the box, not at all.
-        move(client - (geometry().topLeft() - frameGeometry().topLeft()));
-    }
-};
-
 } // namespace
 
 void seedGameRandom(quint32 seed)
@@ -169,7 +113,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     createControls();
     bindEvents();
-    sounds = std::make_unique<Sounds>();
+    m_sounds = std::make_unique<Sounds>();
     btnEnd->setFocus();
 
     platform::guarded([this] { FormCreate(); });
@@ -177,11 +121,11 @@ TfrmMain::TfrmMain(QWidget *parent)
                                           std::bind_front(&TfrmMain::liftFishByKeyboard, this), this);
     imgFish->setAccessibleDescription(QStringLiteral("矢印キーで持ち上げて動かし、EnterかSpaceで放します"));
     // Gulpo is silent while he cannot be seen.
-    sounds->setAudible([this] { return isVisible() && !isMinimized(); });
-    childMode = new ChildMode(this);
+    m_sounds->setAudible([this] { return isVisible() && !isMinimized(); });
+    m_childMode = new ChildMode(this);
     platform::guarded([this] {
         if (ChildMode::wanted())
-            childMode->setOn(true, false);
+            m_childMode->setOn(true, false);
     });
     // The window is designed visible: it shows as the last step of its creation.
     show();
@@ -190,7 +134,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     // They watch the window's events, which go on while QWidget takes it down.
-    delete childMode;
+    delete m_childMode;
     delete keyboardFeeding;
     if (frmMain == this)
         frmMain = nullptr;
@@ -277,9 +221,29 @@ void TfrmMain::ShowFace(TImage *face)
     imgGulpo->setAccessibleDescription(face->accessibleName());
 }
 
+void TfrmMain::ShowFace(Face face)
+{
+    switch (face) {
+    case Face::Asleep: return ShowFace(imgSleep);
+    case Face::Happy: return ShowFace(imgHappy);
+    case Face::Weeping: return ShowFace(imgWeep);
+    case Face::Angry: return ShowFace(imgAngry);
+    case Face::OpenMouth: return ShowFace(imgGaoh);
+    case Face::Eaten: return ShowFace(imgKutta);
+    }
+}
+
+void TfrmMain::act(const Outcome &outcome)
+{
+    if (outcome.face)
+        ShowFace(*outcome.face);
+    if (outcome.sound)
+        m_sounds->play(*outcome.sound);
+}
+
 void TfrmMain::NewFish()
 {
-    const int kind = gameRandom.bounded(1, 6);
+    const int kind = newFishKind(gameRandom);
     imgFishLeft->copyFrom(*imgFishL[kind - 1]);
     imgFishRight->copyFrom(*imgFishR[kind - 1]);
     imgFish->copyFrom(Game.FacingLeft ? *imgFishLeft : *imgFishRight);
@@ -291,7 +255,7 @@ void TfrmMain::FormCreate()
     gameRandom.seed(quint32(now ^ (now >> 32)));
     ShowFace(imgSleep);
     NewFish();
-    moveFish({240, 120});
+    moveFish(FishStart);
     imgFish->copyFrom(*imgFishLeft);
     Game.PassedOver = false;
 }
@@ -309,26 +273,18 @@ void TfrmMain::btnEndClick()
 
 void TfrmMain::timFishTimer()
 {
-    if (++Game.SwimCount > 5) {
-        // Turn first, so the turning tick already swims the new way.
-        Game.SwimCount = 0;
-        Game.FacingLeft = !Game.FacingLeft;
-        Game.SwimStep = -Game.SwimStep;
+    const bool facedLeft = Game.FacingLeft;
+    Game = swimTick(Game);
+    if (Game.FacingLeft != facedLeft)
         NewFish();
-    }
     moveFish(fishPos() + QPoint(Game.SwimStep, 0));
 }
 
 void TfrmMain::timGulpoTimer()
 {
-    ++Game.IdleCount;
-    if (Game.IdleCount == 10) {
-        ShowFace(imgHappy);
-    } else if (Game.IdleCount == 11) {
-        ShowFace(imgSleep);
-        sounds->play(Sound::Snore);
-        Game.IdleCount = 0;
-    }
+    const Outcome outcome = idleTick(Game);
+    Game = outcome.game;
+    act(outcome);
 }
 
 void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
@@ -346,10 +302,7 @@ bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
     fishAtPress = fishPos();
     // The fish's centre may go wherever the whole fish stays in the game's area.
     const QRect area = isFullScreen() ? m_stage.toWindow(QRect(QPoint(), ClientSize)) : rect();
-    const int halfWidth = imgFish->width() / 2;
-    const int halfHeight = imgFish->height() / 2;
-    const QRect centres = area.adjusted(halfWidth, halfHeight, halfWidth - imgFish->width() + 1,
-                                        halfHeight - imgFish->height() + 1);
+    const QRect centres = fishCentres(area, imgFish->size());
     platform::Drag *drag = platform::Drag::beginByKeyboard(imgFish, centres, KeyboardFeeding::Step * m_stage.factor,
                                                            KeyboardFeeding::FineStep * m_stage.factor);
     timFish->setEnabled(false);
@@ -382,7 +335,7 @@ void TfrmMain::imgGulpoDragOver(QWidget *sender, QWidget *source, QPoint pos, pl
 {
     accept = true;
     if (qobject_cast<TImage *>(source)) {
-        ShowFace(imgGaoh);
+        ShowFace(Face::OpenMouth);
         Game.PassedOver = true;
         placeFish(sender->mapTo(this, pos));
     }
@@ -397,13 +350,15 @@ void TfrmMain::btnDragOver(QWidget *, QWidget *, QPoint, platform::DragState, bo
 
 void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
 {
-    if (target == imgGulpo) {
+    const bool onButton = qobject_cast<QPushButton *>(target);
+    const DropOn on = target == imgGulpo ? DropOn::Gulpo : onButton ? DropOn::Button : DropOn::Elsewhere;
+    const Outcome outcome = dragEnded(Game, on, gameRandom);
+    if (on == DropOn::Gulpo) {
         timGulpo->setEnabled(false);
         timFish->setEnabled(false);
         timKutta->setEnabled(true);
         imgFish->hide();
-        ShowFace(imgHappy);
-        sounds->play(Sound::Gulp);
+        act(outcome);
         NewFish();
         announceMeal();
         return;
@@ -417,50 +372,30 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     moveFish(fishAfterDrag(fish.topLeft(), swingArea(fish, Game), area,
                            {m_stage.toDesigned(btnEnd->geometry()), m_stage.toDesigned(btnDisplay->geometry())},
                            fishAtPress));
-    if (qobject_cast<QPushButton *>(target) && childMode->isOn()) {
+    if (onButton && m_childMode->isOn()) {
         // No box to read: the fish goes back where it was picked up.
         moveFish(fishAtPress);
-        sounds->play(Sound::Chirp);
-    } else if (qobject_cast<QPushButton *>(target)) {
-        ScreenCentredBox box(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
-        box.exec();
-    } else if (Game.PassedOver) {
-        const bool angry = gameRandom.bounded(2) == 0;
-        ShowFace(angry ? imgAngry : imgWeep);
-        sounds->play(angry ? Sound::Grumble : Sound::Sob);
-    } else {
-        ShowFace(imgHappy);
-        sounds->play(Sound::Chirp);
+        m_sounds->play(Sound::Chirp);
+    } else if (onButton) {
+        ScreenCentredBox(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this).exec();
     }
+    act(outcome);
     timFish->setEnabled(true);
     timGulpo->setEnabled(true);
-    Game.PassedOver = false;
+    Game = outcome.game;
 }
 
 void TfrmMain::timKuttaTimer()
 {
-    switch (Game.EatStep) {
-    case 0:
-        ShowFace(imgHappy);
-        sounds->play(Sound::Chirp);
-        Game.EatStep = 1;
-        break;
-    case 1:
-        ShowFace(imgKutta);
-        Game.EatStep = 2;
-        break;
-    case 2:
-        ShowFace(imgSleep);
-        sounds->play(Sound::Snore);
+    const Outcome outcome = mealTick(Game);
+    Game = outcome.game;
+    act(outcome);
+    if (Game.EatStep == 0) {
         timFish->setEnabled(true);
         timGulpo->setEnabled(true);
         imgFish->show();
-        moveFish({240, 120});
-        Game.EatStep = 0;
+        moveFish(FishStart);
         timKutta->setEnabled(false);
-        break;
     }
 }
 
@@ -473,45 +408,9 @@ void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
     }
     platform::guarded([&] {
         if (!menu)
-            menu = createGameMenu(sounds.get(), childMode, this);
+            menu = createGameMenu(m_sounds.get(), m_childMode, this);
         menu->popup(event->globalPos());
     });
-}
-
-QPoint fishPlacement(QPoint cursor, QPoint frame, QSize fish)
-{
-    const int left = cursor.x() + frame.x() - fish.width() - 5;
-    const int top = cursor.y() + frame.y() - fish.height() - 5;
-    return {qMin(left, cursor.x() - fish.width()), top};
-}
-
-QRect swingArea(QRect fish, const GameState &game)
-{
-    // 5 - SwimCount more moves this way, then the turn and six moves back.
-    const int step = qAbs(game.SwimStep);
-    const int ahead = step * (5 - game.SwimCount);
-    const int back = step * 6 - ahead;
-    const int toLeft = game.FacingLeft ? ahead : back;
-    return fish.adjusted(-toLeft, 0, ahead + back - toLeft, 0);
-}
-
-QPoint fishAfterDrag(QPoint at, QRect swing, QRect client, std::initializer_list<QRect> covers, QPoint atPress)
-{
-    // Each axis on its own: the shortest way in.
-    QPoint pull;
-    if (swing.left() < client.left())
-        pull.rx() = client.left() - swing.left();
-    else if (swing.right() > client.right())
-        pull.rx() = client.right() - swing.right();
-    if (swing.top() < client.top())
-        pull.ry() = client.top() - swing.top();
-    else if (swing.bottom() > client.bottom())
-        pull.ry() = client.bottom() - swing.bottom();
-    const QRect pulled = swing.translated(pull);
-    for (const QRect &cover : covers)
-        if (pulled.intersects(cover))
-            return atPress;
-    return at + pull;
 }
 
 QPoint TfrmMain::frameOffset() const
@@ -533,19 +432,6 @@ void TfrmMain::placeFish(QPoint cursor)
         return;
     }
     moveFish(fishPlacement(m_stage.toDesigned(cursor), frameOffset(), imgFish->size() / m_stage.factor));
-}
-
-Stage Stage::fitting(QSize window, QSize designed)
-{
-    const int factor = qMax(1, qMin(window.width() / designed.width(), window.height() / designed.height()));
-    const QSize margin = window - designed * factor;
-    return {factor, QPoint(qMax(0, margin.width() / 2), qMax(0, margin.height() / 2))};
-}
-
-QPoint Stage::toDesigned(QPoint at) const
-{
-    const auto down = [this](int v) { return int(std::floor(double(v) / factor)); };
-    return {down(at.x() - origin.x()), down(at.y() - origin.y())};
 }
 
 void TfrmMain::setFullScreen(bool on)

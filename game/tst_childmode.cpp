@@ -9,14 +9,12 @@
 #include "Announce.h"
 #include "Accessibility.h"
 #include "ApplicationTestMain.h"
-#include "ModalBoxWatcher.h"
-#include "MouseDriver.h"
 #include "QuietMessages.h"
+#include "testing/GameWindow.h"
 #include "testing/StoredPicture.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QFile>
@@ -35,7 +33,8 @@ using Sound = Sounds::Sound;
 
 namespace {
 
-const QPoint FishStart(240, 120);  // where the fish swims from, centre 256,136
+const QPoint Background(300, 220);
+// The fish swims from FishStart, its centre 16 pixels right of and below it.
 const QPoint OverBtnEnd(450, 330); // btnEnd: 400,312 105x33
 
 enum class Drop { Gulpo, Background, Button, Escape };
@@ -96,24 +95,22 @@ private slots:
     void silentWhileMinimised();
 
 private:
+    // The game's sounds go to played.
+    void hearSounds() { w->sounds()->setOutput([this](Sound sound) { played.append(sound); }); }
+    // The program started anew.
     void startGame()
     {
-        w = std::make_unique<TfrmMain>();
-        frmMain = w.get();
-        mouse = testing::MouseDriver(w.get());
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->sounds->setOutput([this](Sound sound) { played.append(sound); });
+        QVERIFY(w.openAgain());
+        hearSounds();
     }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, int times = 1)
     {
         for (int i = 0; i < times; ++i)
             QTest::keyClick(w->windowHandle(), key, modifiers);
     }
-    QPoint fishAt() const { return w->imgFish->pos(); }
+    QPoint fishAt() const { return w.image("imgFish")->pos(); }
 
-    std::unique_ptr<TfrmMain> w;
-    testing::MouseDriver mouse;
-    testing::ModalBoxWatcher boxes;
+    testing::GameWindow w;
     QList<Sound> played;
     std::optional<testing::QuietMessages> quiet;
 };
@@ -130,20 +127,15 @@ void tst_ChildMode::init()
 {
     QFile::remove(settingsPath());
     ChildMode::setForThisRun(false);
-    boxes.clear();
-    boxes.start();
-    Game = GameState();
     played.clear();
     heard.clear();
-    startGame();
+    QVERIFY(w.open());
+    hearSounds();
 }
 
 void tst_ChildMode::cleanup()
 {
-    if (Drag::current())
-        Drag::current()->cancel();
-    w.reset();
-    boxes.stop();
+    w.close();
     QFile::remove(settingsPath());
 }
 
@@ -166,16 +158,16 @@ void tst_ChildMode::nothingAChildPressesEndsTheGame()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     // Off, Space clicks the focused 終了, as designed.
     if (key == Qt::Key_Space) {
-        QCOMPARE(QApplication::focusWidget(), w->btnEnd);
+        QCOMPARE(QApplication::focusWidget(), w.button("btnEnd"));
         QTest::keyClick(w->windowHandle(), Qt::Key_Space);
         QTRY_VERIFY(!w->isVisible());
         startGame();
     }
 
-    w->childMode->setOn(true);
+    w->childMode()->setOn(true);
     QTRY_VERIFY(w->isFullScreen());
-    QVERIFY(!w->btnDisplay->isVisible());
-    QVERIFY(QApplication::focusWidget() != w->btnEnd && QApplication::focusWidget() != w->btnDisplay);
+    QVERIFY(!w.button("btnDisplay")->isVisible());
+    QVERIFY(QApplication::focusWidget() != w.button("btnEnd") && QApplication::focusWidget() != w.button("btnDisplay"));
 
     QTest::keyClick(w->windowHandle(), Qt::Key(key), modifiers);
     QTest::qWait(20);
@@ -183,55 +175,55 @@ void tst_ChildMode::nothingAChildPressesEndsTheGame()
     QVERIFY(w->isFullScreen());
     // Nor does a close request of the window system, or a click on 終了.
     QVERIFY(!w->close());
-    mouse.press(Qt::LeftButton, w->btnEnd->geometry().center());
-    mouse.release(Qt::LeftButton, w->btnEnd->geometry().center());
+    w.mouse.press(Qt::LeftButton, w.button("btnEnd")->geometry().center());
+    w.mouse.release(Qt::LeftButton, w.button("btnEnd")->geometry().center());
     QVERIFY(w->isVisible());
-    QVERIFY(!w->childMode->holdTimer()->isActive());
-    QCOMPARE(boxes.texts(), QStringList());
+    QVERIFY(!w->childMode()->holdTimer()->isActive());
+    QCOMPARE(w.boxes.texts(), QStringList());
 }
 
 void tst_ChildMode::parentHoldsEndToLeave()
 {
-    w->childMode->setOn(true);
+    w->childMode()->setOn(true);
     QTRY_COMPARE(w->size(), w->screen()->size());
-    const QPoint end = w->btnEnd->geometry().center();
+    const QPoint end = w.button("btnEnd")->geometry().center();
 
     // Let go early: the ring empties and the game goes on.
-    mouse.press(Qt::LeftButton, end);
-    QVERIFY(w->childMode->holdTimer()->isActive());
-    QTRY_VERIFY(w->childMode->ring()->progress() > 0.05);
-    QVERIFY(w->childMode->ring()->isVisible());
-    mouse.release(Qt::LeftButton, end);
-    QVERIFY(!w->childMode->holdTimer()->isActive());
-    QVERIFY(!w->childMode->ring()->isVisible());
+    w.mouse.press(Qt::LeftButton, end);
+    QVERIFY(w->childMode()->holdTimer()->isActive());
+    QTRY_VERIFY(w->childMode()->ring()->progress() > 0.05);
+    QVERIFY(w->childMode()->ring()->isVisible());
+    w.mouse.release(Qt::LeftButton, end);
+    QVERIFY(!w->childMode()->holdTimer()->isActive());
+    QVERIFY(!w->childMode()->ring()->isVisible());
     QTest::qWait(ChildMode::HoldMs - 1000);
     QVERIFY(w->isVisible());
 
     // Held for the whole time: the game ends, as 終了 ends it.
-    QSignalSpy held(w->childMode->holdTimer(), &QTimer::timeout);
-    mouse.press(Qt::LeftButton, end);
+    QSignalSpy held(w->childMode()->holdTimer(), &QTimer::timeout);
+    w.mouse.press(Qt::LeftButton, end);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), ChildMode::HoldMs + 2000);
     QCOMPARE(held.size(), 1);
 }
 
 void tst_ChildMode::fishDroppedOnButtonGoesBack()
 {
-    w->childMode->setOn(true, false);
+    w->childMode()->setOn(true, false);
     QTRY_COMPARE(w->size(), w->screen()->size());
     // Full screen, the scene is shown larger: every point through the stage.
     const Stage stage = w->stage();
-    const QPoint from = w->imgFish->geometry().center();
-    const QPoint atPress = stage.toDesigned(w->imgFish->pos());
-    mouse.press(Qt::LeftButton, from);
-    mouse.moveTo(from + QPoint(20, 20));
+    const QPoint from = w.image("imgFish")->geometry().center();
+    const QPoint atPress = stage.toDesigned(w.image("imgFish")->pos());
+    w.mouse.press(Qt::LeftButton, from);
+    w.mouse.moveTo(from + QPoint(20, 20));
     const QPoint button = stage.toWindow(OverBtnEnd);
-    mouse.moveTo(button);
-    mouse.release(Qt::LeftButton, button);
+    w.mouse.moveTo(button);
+    w.mouse.release(Qt::LeftButton, button);
 
-    QCOMPARE(boxes.texts(), QStringList());
-    QCOMPARE(stage.toDesigned(w->imgFish->pos()), atPress);
+    QCOMPARE(w.boxes.texts(), QStringList());
+    QCOMPARE(stage.toDesigned(w.image("imgFish")->pos()), atPress);
     QCOMPARE(played, QList<Sound>{Sound::Chirp});
-    QVERIFY(w->timFish->isActive());
+    QVERIFY(w.timer("timFish")->isActive());
     QVERIFY(!Game.PassedOver);
     QVERIFY(w->isVisible());
 }
@@ -239,12 +231,7 @@ void tst_ChildMode::fishDroppedOnButtonGoesBack()
 void tst_ChildMode::childModeKeptOrForOneRun()
 {
     // From the menu: kept, and the next game starts in it.
-    QMenu *menu = nullptr;
-    QMetaObject::invokeMethod(w.get(), [&] {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 220), w->mapToGlobal(QPoint(300, 220)));
-        QApplication::sendEvent(w.get(), &event);
-        menu = w->menu;
-    });
+    QMenu *menu = w.rightClick(Background);
     QVERIFY(menu);
     QAction *child = menu->findChild<QAction *>(QStringLiteral("actChild"));
     QVERIFY(child);
@@ -252,35 +239,28 @@ void tst_ChildMode::childModeKeptOrForOneRun()
     QVERIFY(!child->isChecked());
     child->trigger();
     menu->close();
-    QVERIFY(w->childMode->isOn());
+    QVERIFY(w->childMode()->isOn());
     QTRY_VERIFY(w->isFullScreen());
 
-    w.reset();
     startGame();
-    QVERIFY(w->childMode->isOn());
-    QVERIFY(!w->btnDisplay->isVisible());
+    QVERIFY(w->childMode()->isOn());
+    QVERIFY(!w.button("btnDisplay")->isVisible());
     // The menu cannot leave full screen in child mode; turning it off can.
-    QMetaObject::invokeMethod(w.get(), [&] {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 220), w->mapToGlobal(QPoint(300, 220)));
-        QApplication::sendEvent(w.get(), &event);
-    });
-    QVERIFY(w->menu);
-    QVERIFY(!w->menu->findChild<QAction *>(QStringLiteral("actFullScreen"))->isEnabled());
-    w->menu->findChild<QAction *>(QStringLiteral("actChild"))->trigger();
-    w->menu->close();
-    QVERIFY(!w->childMode->isOn());
-    QVERIFY(w->btnDisplay->isVisible());
-    QCOMPARE(QApplication::focusWidget(), w->btnEnd);
+    QVERIFY(w.rightClick(Background));
+    QVERIFY(!w.menu()->findChild<QAction *>(QStringLiteral("actFullScreen"))->isEnabled());
+    w.menu()->findChild<QAction *>(QStringLiteral("actChild"))->trigger();
+    w.menu()->close();
+    QVERIFY(!w->childMode()->isOn());
+    QVERIFY(w.button("btnDisplay")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), w.button("btnEnd"));
 
     // gulpo --child: this run only, the settings untouched.
-    w.reset();
     ChildMode::setForThisRun(true);
     startGame();
-    QVERIFY(w->childMode->isOn());
-    w.reset();
+    QVERIFY(w->childMode()->isOn());
     ChildMode::setForThisRun(false);
     startGame();
-    QVERIFY(!w->childMode->isOn());
+    QVERIFY(!w->childMode()->isOn());
 }
 
 void tst_ChildMode::arrowLiftsAndMovesTheFish()
@@ -290,9 +270,9 @@ void tst_ChildMode::arrowLiftsAndMovesTheFish()
     key(Qt::Key_Right);
     QVERIFY(Drag::current());
     QVERIFY(Drag::current()->isByKeyboard());
-    QVERIFY(!w->timFish->isActive());
+    QVERIFY(!w.timer("timFish")->isActive());
     QCOMPARE(fishAt(), FishStart + QPoint(8, 0));
-    QCOMPARE(QApplication::focusWidget(), w->btnEnd);
+    QCOMPARE(QApplication::focusWidget(), w.button("btnEnd"));
     key(Qt::Key_Down, {}, 2);
     key(Qt::Key_Left, Qt::ShiftModifier, 3);
     key(Qt::Key_Up, Qt::ShiftModifier);
@@ -335,7 +315,7 @@ void tst_ChildMode::keyDropsAsAMouseReleaseThere()
     case Drop::Gulpo: // centre 256,136 to 416,160, over imgGulpo at 399,148
         key(Qt::Key_Right, {}, 20);
         key(Qt::Key_Down, {}, 3);
-        QCOMPARE(w->imgGulpo->accessibleName(), "口を開けている");
+        QCOMPARE(w.image("imgGulpo")->accessibleName(), "口を開けている");
         break;
     case Drop::Background:
         key(Qt::Key_Left, {}, 4);
@@ -354,33 +334,33 @@ void tst_ChildMode::keyDropsAsAMouseReleaseThere()
     QVERIFY(w->isVisible()); // never a click on the focused 終了
     switch (drop) {
     case Drop::Gulpo:
-        QVERIFY(w->imgFish->isHidden());
-        QVERIFY(w->timKutta->isActive());
-        QVERIFY(!w->timGulpo->isActive());
+        QVERIFY(w.image("imgFish")->isHidden());
+        QVERIFY(w.timer("timKutta")->isActive());
+        QVERIFY(!w.timer("timGulpo")->isActive());
         QCOMPARE(played, QList<Sound>{Sound::Gulp});
         break;
     case Drop::Background:
     case Drop::Escape:
         QCOMPARE(fishAt(), before);
-        QCOMPARE(w->imgGulpo->accessibleName(), "うれしい");
+        QCOMPARE(w.image("imgGulpo")->accessibleName(), "うれしい");
         QCOMPARE(played, QList<Sound>{Sound::Chirp});
-        QVERIFY(w->timFish->isActive());
+        QVERIFY(w.timer("timFish")->isActive());
         break;
     case Drop::Button:
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("ここは駐魚禁止です")});
-        QVERIFY(w->timFish->isActive());
+        QCOMPARE(w.boxes.texts(), QStringList{QStringLiteral("ここは駐魚禁止です")});
+        QVERIFY(w.timer("timFish")->isActive());
         break;
     }
     if (drop != Drop::Button)
-        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(w.boxes.texts(), QStringList());
 }
 
 void tst_ChildMode::screenReaderHearsGulpoAndTheMeal()
 {
-    QAccessibleInterface *gulpo = QAccessible::queryAccessibleInterface(w->imgGulpo);
+    QAccessibleInterface *gulpo = QAccessible::queryAccessibleInterface(w.image("imgGulpo"));
     QVERIFY(gulpo);
     QCOMPARE(gulpo->text(QAccessible::Description), "眠っている");
-    QAccessibleInterface *fish = QAccessible::queryAccessibleInterface(w->imgFish);
+    QAccessibleInterface *fish = QAccessible::queryAccessibleInterface(w.image("imgFish"));
     QCOMPARE(fish->text(QAccessible::Description), "矢印キーで持ち上げて動かし、EnterかSpaceで放します");
 
     key(Qt::Key_Right, {}, 20);
@@ -395,10 +375,10 @@ void tst_ChildMode::volumeKeptAndApplied()
 {
     // 「音の大きさ」 in the menu, beside 「音を鳴らす」: 大 until chosen otherwise.
     const auto openVolumes = [this] {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 220), w->mapToGlobal(QPoint(300, 220)));
-        QApplication::sendEvent(w.get(), &event);
-        auto *volumes = w->menu->findChild<QMenu *>(QStringLiteral("mnuVolume"));
-        w->menu->close();
+        QMenu *menu = w.rightClick(Background);
+        auto *volumes = menu ? menu->findChild<QMenu *>(QStringLiteral("mnuVolume")) : nullptr;
+        if (menu)
+            menu->close();
         return volumes;
     };
     QMenu *volumes = openVolumes();
@@ -413,10 +393,9 @@ void tst_ChildMode::volumeKeptAndApplied()
     QCOMPARE(captions, QStringList({"大", "中", "小"}));
     QCOMPARE(checked, QStringList{"大"});
     volumes->actions().at(2)->trigger();
-    QCOMPARE(w->sounds->volume(), Sounds::Volume::Soft);
-    w.reset();
+    QCOMPARE(w->sounds()->volume(), Sounds::Volume::Soft);
     startGame();
-    QCOMPARE(w->sounds->volume(), Sounds::Volume::Soft);
+    QCOMPARE(w->sounds()->volume(), Sounds::Volume::Soft);
     QVERIFY(openVolumes()->actions().at(2)->isChecked());
 
     platform::Clip clip;
@@ -438,18 +417,18 @@ void tst_ChildMode::volumeKeptAndApplied()
 
 void tst_ChildMode::silentWhileMinimised()
 {
-    w->sounds->play(Sound::Chirp);
+    w->sounds()->play(Sound::Chirp);
     QCOMPARE(played, QList<Sound>{Sound::Chirp});
     w->showMinimized();
     QTRY_VERIFY(w->isMinimized());
-    w->sounds->play(Sound::Chirp);
+    w->sounds()->play(Sound::Chirp);
     // The idle cycle goes on, silently.
     for (int i = 0; i < 11; ++i)
-        tick(w->timGulpo);
+        tick(w.timer("timGulpo"));
     QCOMPARE(Game.IdleCount, 0);
     QCOMPARE(played, QList<Sound>{Sound::Chirp});
     w->hide();
-    w->sounds->play(Sound::Chirp);
+    w->sounds()->play(Sound::Chirp);
     QCOMPARE(played, QList<Sound>{Sound::Chirp});
 }
 

@@ -2,9 +2,8 @@
 #include "GulpoMain.h"
 
 #include "ApplicationTestMain.h"
-#include "ModalBoxWatcher.h"
+#include "testing/GameWindow.h"
 #include "testing/StoredPicture.h"
-#include "MouseDriver.h"
 #include "QuietMessages.h"
 
 #include <QMessageBox>
@@ -62,8 +61,6 @@ private slots:
     void fishFollowsOverBackground();
     void fishStaysOverRefusingControls_data();
     void fishStaysOverRefusingControls();
-    void placement_data();
-    void placement();
     void openMouthOverGulpo();
     void quickHandFeedsFromEverySide_data();
     void quickHandFeedsFromEverySide();
@@ -73,8 +70,6 @@ private slots:
     void passedOverSurvivesFeeding();
     void swingArea_data();
     void swingArea();
-    void fishAfterDrag_data();
-    void fishAfterDrag();
     void dragEndKeepsFishInReach_data();
     void dragEndKeepsFishInReach();
     void dropOnFrameKeepsFishInReach_data();
@@ -91,15 +86,15 @@ private slots:
 private:
     QWindow *window() const { return w->windowHandle(); }
     // A point on the fish below imgAngry, which covers its top when the set is shown.
-    QPoint fishCentre() const { return w->imgFish->pos() + QPoint(16, 24); }
-    void press(Qt::MouseButton button = Qt::LeftButton) { mouse.press(button, fishCentre()); }
+    QPoint fishCentre() const { return w.image("imgFish")->pos() + QPoint(16, 24); }
+    void press(Qt::MouseButton button = Qt::LeftButton) { w.mouse.press(button, fishCentre()); }
     // A whole drag with the left button, from the fish through the given points.
     void drag(std::initializer_list<QPoint> path)
     {
         press();
         for (QPoint at : path)
-            mouse.moveTo(at);
-        mouse.release(Qt::LeftButton, *(path.end() - 1));
+            w.mouse.moveTo(at);
+        w.mouse.release(Qt::LeftButton, *(path.end() - 1));
     }
     // Where the placement rule puts the fish for the cursor at a client point.
     QPoint placed(QPoint at) const
@@ -121,7 +116,7 @@ private:
         return {ends.x() == AsPlaced ? p.x() : ends.x(), ends.y() == AsPlaced ? p.y() : ends.y()};
     }
     QString pictureOf(const TImage *target) const { return storedPictureOf(w.get(), target); }
-    QString face() const { return pictureOf(w->imgGulpo); }
+    QString face() const { return pictureOf(w.image("imgGulpo")); }
     static int cursorShape()
     {
         const QCursor *cursor = QGuiApplication::overrideCursor();
@@ -129,17 +124,14 @@ private:
     }
     void checkTimers(bool fish, bool gulpo, bool kutta) const
     {
-        QCOMPARE(w->timFish->enabled(), fish);
-        QCOMPARE(w->timGulpo->enabled(), gulpo);
-        QCOMPARE(w->timKutta->enabled(), kutta);
+        QCOMPARE(w.timer("timFish")->enabled(), fish);
+        QCOMPARE(w.timer("timGulpo")->enabled(), gulpo);
+        QCOMPARE(w.timer("timKutta")->enabled(), kutta);
     }
 
-    std::unique_ptr<TfrmMain> w;
-    testing::MouseDriver mouse;
+    testing::GameWindow w;
     // Draws the same numbers as the game's generator after seeding.
     QRandomGenerator mirror;
-    // Every modal box that opens is handed to boxes.onBox and then closed.
-    testing::ModalBoxWatcher boxes;
     std::optional<testing::QuietMessages> quiet;
     // Made here, and let go with the test, not left to the application.
     std::unique_ptr<QPointingDevice> touchScreen;
@@ -156,24 +148,14 @@ void tst_Feeding::initTestCase()
 
 void tst_Feeding::init()
 {
-    boxes.clear();
-    boxes.onBox = nullptr;
-    boxes.start();
-    Game = GameState();
-    w = std::make_unique<TfrmMain>();
-    frmMain = w.get();
-    mouse = testing::MouseDriver(w.get());
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w.open());
     seedGameRandom(Seed);
     mirror.seed(Seed);
 }
 
 void tst_Feeding::cleanup()
 {
-    if (Drag::current())
-        Drag::current()->cancel();
-    w.reset();
-    boxes.stop();
+    w.close();
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
@@ -199,12 +181,12 @@ void tst_Feeding::pressStopsFishAndWaitsForThreshold()
     press();
     checkTimers(false, true, false);
     QVERIFY(Drag::current());
-    QCOMPARE(Drag::current()->control(), w->imgFish);
+    QCOMPARE(Drag::current()->control(), w.image("imgFish"));
 
-    mouse.moveTo(start + offset);
+    w.mouse.moveTo(start + offset);
     QCOMPARE(Drag::current()->isActive(), active);
     // Either way the cursor is still over the fish, which does not take itself.
-    QCOMPARE(w->imgFish->pos(), QPoint(240, 120));
+    QCOMPARE(w.image("imgFish")->pos(), QPoint(240, 120));
     QCOMPARE(cursorShape(), active ? int(Qt::ForbiddenCursor) : -1);
     QCOMPARE(face(), "imgSleep");
     checkTimers(false, true, false);
@@ -227,13 +209,13 @@ void tst_Feeding::fishFollowsOverBackground()
     QFETCH(QPoint, at);
 
     press();
-    mouse.moveTo(at); // becomes active here, straight onto the background
+    w.mouse.moveTo(at); // becomes active here, straight onto the background
     QCOMPARE(Drag::current()->target(), w.get());
-    QCOMPARE(w->imgFish->pos(), placed(at));
+    QCOMPARE(w.image("imgFish")->pos(), placed(at));
     QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
 
-    mouse.moveTo(at + QPoint(3, -2));
-    QCOMPARE(w->imgFish->pos(), placed(at + QPoint(3, -2)));
+    w.mouse.moveTo(at + QPoint(3, -2));
+    QCOMPARE(w.image("imgFish")->pos(), placed(at + QPoint(3, -2)));
     QVERIFY(!Game.PassedOver);
     checkTimers(false, true, false);
 }
@@ -264,84 +246,47 @@ void tst_Feeding::fishStaysOverRefusingControls()
     if (pictureSetShown)
         w->btnDisplayClick();
     press();
-    mouse.moveTo(Background);
-    QCOMPARE(w->imgFish->pos(), placed(Background));
+    w.mouse.moveTo(Background);
+    QCOMPARE(w.image("imgFish")->pos(), placed(Background));
     // The window hears the cursor leave when it is already over the control,
     // and puts the fish beside it once more; there it stays.
-    mouse.moveTo(at);
+    w.mouse.moveTo(at);
     QCOMPARE(Drag::current()->target()->objectName(), target);
-    QCOMPARE(w->imgFish->pos(), placed(at));
+    QCOMPARE(w.image("imgFish")->pos(), placed(at));
     QCOMPARE(cursorShape(), cursor);
-    mouse.moveTo(at + QPoint(1, 1));
-    mouse.moveTo(at + QPoint(-2, 3));
+    w.mouse.moveTo(at + QPoint(1, 1));
+    w.mouse.moveTo(at + QPoint(-2, 3));
     QCOMPARE(Drag::current()->target()->objectName(), target);
-    QCOMPARE(w->imgFish->pos(), placed(at));
-}
-
-void tst_Feeding::placement_data()
-{
-    QTest::addColumn<QPoint>("cursor"); // in the window's client coordinates
-    QTest::addColumn<QPoint>("frame");  // the client area's corner seen from the outer frame's
-    QTest::addColumn<QSize>("fish");
-    QTest::addColumn<QPoint>("placed");
-
-    const QSize fish(32, 32);
-    // The cursor at 300, 200 on the screen, the window's outer corner at 100, 100.
-    QTest::newRow("no frame") << QPoint(200, 100) << QPoint(0, 0) << fish << QPoint(163, 63);
-    QTest::newRow("frame 4, caption 19") << QPoint(196, 77) << QPoint(4, 23) << fish << QPoint(163, 63);
-    QTest::newRow("frame 5, caption 19") << QPoint(195, 76) << QPoint(5, 24) << fish << QPoint(163, 63);
-    // Wider frames would bring the fish under the hot spot: it stays left of it.
-    QTest::newRow("frame 6, caption 19") << QPoint(194, 75) << QPoint(6, 25) << fish << QPoint(162, 63);
-    QTest::newRow("frame 10, caption 30") << QPoint(190, 60) << QPoint(10, 40) << fish << QPoint(158, 63);
-    // The designed frame, which stands in where the window system keeps the
-    // window's place to itself: Left + width = x + 4 - 5, Top + height = y + 4 + 19 - 5.
-    const QPoint designed(4, 4 + 19);
-    QTest::newRow("designed frame, middle of the window") << QPoint(200, 150) << designed << fish << QPoint(167, 136);
-    QTest::newRow("designed frame, client's corner") << QPoint(0, 0) << designed << fish << QPoint(-33, -14);
-    QTest::newRow("designed frame, above the client area") << QPoint(10, -12) << designed << fish << QPoint(-23, -26);
-    QTest::newRow("designed frame, a fish of another size")
-        << QPoint(200, 150) << designed << QSize(33, 20) << QPoint(166, 148);
-}
-
-void tst_Feeding::placement()
-{
-    QFETCH(QPoint, cursor);
-    QFETCH(QPoint, frame);
-    QFETCH(QSize, fish);
-    QFETCH(QPoint, placed);
-
-    QCOMPARE(fishPlacement(cursor, frame, fish), placed);
-    // Whatever the frame, the hot spot never lies on the fish.
-    QVERIFY(!QRect(placed, fish).contains(cursor));
+    QCOMPARE(w.image("imgFish")->pos(), placed(at));
 }
 
 void tst_Feeding::openMouthOverGulpo()
 {
     press();
-    mouse.moveTo(Background);
+    w.mouse.moveTo(Background);
     QCOMPARE(face(), "imgSleep");
-    mouse.moveTo(OverGulpo);
-    QCOMPARE(Drag::current()->target(), w->imgGulpo);
+    w.mouse.moveTo(OverGulpo);
+    QCOMPARE(Drag::current()->target(), w.image("imgGulpo"));
     QCOMPARE(face(), "imgGaoh");
     QVERIFY(Game.PassedOver);
-    QCOMPARE(w->imgFish->pos(), placed(OverGulpo));
+    QCOMPARE(w.image("imgFish")->pos(), placed(OverGulpo));
     QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
 
     // The fish lies above Gulpo but beside the hot spot: Gulpo stays the target.
-    mouse.moveTo(OverGulpo + QPoint(8, 8));
-    QCOMPARE(Drag::current()->target(), w->imgGulpo);
-    QCOMPARE(w->imgFish->pos(), placed(OverGulpo + QPoint(8, 8)));
+    w.mouse.moveTo(OverGulpo + QPoint(8, 8));
+    QCOMPARE(Drag::current()->target(), w.image("imgGulpo"));
+    QCOMPARE(w.image("imgFish")->pos(), placed(OverGulpo + QPoint(8, 8)));
 
     // Off Gulpo again the mouth stays open until something else changes the face.
     Game.IdleCount = 10;
     w->timGulpoTimer(); // the idle cycle's asleep face comes in meanwhile
     QCOMPARE(face(), "imgSleep");
-    mouse.moveTo(OverGulpo + QPoint(9, 8));
+    w.mouse.moveTo(OverGulpo + QPoint(9, 8));
     QCOMPARE(face(), "imgGaoh");
-    mouse.moveTo(Background);
+    w.mouse.moveTo(Background);
     QCOMPARE(face(), "imgGaoh");
     QVERIFY(Game.PassedOver);
-    QCOMPARE(w->imgFish->pos(), placed(Background));
+    QCOMPARE(w.image("imgFish")->pos(), placed(Background));
 }
 
 void tst_Feeding::quickHandFeedsFromEverySide_data()
@@ -380,25 +325,26 @@ void tst_Feeding::quickHandFeedsFromEverySide()
     QFETCH(QPoint, step);
     QFETCH(QPoint, onGulpo);
 
+    // Both buttons and the gap between them, as the window lays them out.
+    const QRect buttons = w.button("btnDisplay")->geometry() | w.button("btnEnd")->geometry();
     if (fullScreen) {
         w->setFullScreen(true);
         QTRY_COMPARE(w->size(), w->screen()->size());
         QVERIFY(w->stage() != Stage());
     }
-    const QRect buttons = w->stage().toWindow(QRect(400, 272, 105, 73));
     press();
     QPoint hand = w->stage().toWindow(onGulpo) - 6 * step;
     for (int moves = 0; moves <= 6; ++moves, hand += step) {
-        mouse.moveTo(hand);
-        if (buttons.contains(hand))
+        w.mouse.moveTo(hand);
+        if (w->stage().toWindow(buttons).contains(hand))
             continue; // the fish waits there
-        QCOMPARE(w->imgFish->pos(), fullScreen ? placedFullScreen(hand) : placed(hand));
+        QCOMPARE(w.image("imgFish")->pos(), fullScreen ? placedFullScreen(hand) : placed(hand));
         QCOMPARE(cursorShape(), int(Qt::DragMoveCursor));
     }
     hand -= step;
-    QCOMPARE(Drag::current()->target(), w->imgGulpo);
-    mouse.release(Qt::LeftButton, hand);
-    QVERIFY(w->imgFish->isHidden());
+    QCOMPARE(Drag::current()->target(), w.image("imgGulpo"));
+    w.mouse.release(Qt::LeftButton, hand);
+    QVERIFY(w.image("imgFish")->isHidden());
     QCOMPARE(face(), "imgHappy");
     checkTimers(false, false, true);
 }
@@ -412,30 +358,30 @@ void tst_Feeding::feedingRunsThreeTicks()
         drag({Background, OverGulpo});
         QCOMPARE(Drag::current(), nullptr);
         QCOMPARE(face(), "imgHappy");
-        QVERIFY(w->imgFish->isHidden());
+        QVERIFY(w.image("imgFish")->isHidden());
         checkTimers(false, false, true);
         QVERIFY(Game.PassedOver);
         QCOMPARE(Game.EatStep, 0);
-        QCOMPARE(pictureOf(w->imgFish), QStringLiteral("imgFishL%1").arg(kind));
+        QCOMPARE(pictureOf(w.image("imgFish")), QStringLiteral("imgFishL%1").arg(kind));
 
-        tick(w->timKutta);
+        tick(w.timer("timKutta"));
         QCOMPARE(face(), "imgHappy");
         QCOMPARE(Game.EatStep, 1);
         checkTimers(false, false, true);
-        tick(w->timKutta);
+        tick(w.timer("timKutta"));
         QCOMPARE(face(), "imgKutta");
         QCOMPARE(Game.EatStep, 2);
-        QVERIFY(w->imgFish->isHidden());
+        QVERIFY(w.image("imgFish")->isHidden());
         checkTimers(false, false, true);
-        tick(w->timKutta);
+        tick(w.timer("timKutta"));
         QCOMPARE(face(), "imgSleep");
         QCOMPARE(Game.EatStep, 0);
-        QVERIFY(w->imgFish->isVisible());
-        QCOMPARE(w->imgFish->geometry(), QRect(240, 120, 32, 32));
-        QCOMPARE(pictureOf(w->imgFish), QStringLiteral("imgFishL%1").arg(kind));
+        QVERIFY(w.image("imgFish")->isVisible());
+        QCOMPARE(w.image("imgFish")->geometry(), QRect(FishStart, QSize(32, 32)));
+        QCOMPARE(pictureOf(w.image("imgFish")), QStringLiteral("imgFishL%1").arg(kind));
         checkTimers(true, true, false);
     }
-    QVERIFY(boxes.texts().isEmpty());
+    QVERIFY(w.boxes.texts().isEmpty());
 }
 
 void tst_Feeding::dropElsewhereFace_data()
@@ -463,7 +409,7 @@ void tst_Feeding::dropElsewhereFace()
             expected = mirror.bounded(2) == 0 ? QStringLiteral("imgAngry") : QStringLiteral("imgWeep");
         QCOMPARE(face(), expected);
         angry += face() == "imgAngry";
-        QCOMPARE(w->imgFish->pos(), placed(there));
+        QCOMPARE(w.image("imgFish")->pos(), placed(there));
         QVERIFY(!Game.PassedOver);
         checkTimers(true, true, false);
     }
@@ -477,7 +423,7 @@ void tst_Feeding::passedOverSurvivesFeeding()
 {
     drag({Background, OverGulpo});
     for (int i = 0; i < 3; ++i)
-        tick(w->timKutta);
+        tick(w.timer("timKutta"));
     QVERIFY(Game.PassedOver);
 
     // The next drag never comes near Gulpo and is still judged by the meal.
@@ -511,53 +457,16 @@ void tst_Feeding::swingArea()
     Game.FacingLeft = facingLeft;
     Game.SwimStep = facingLeft ? -10 : 10;
     Game.SwimCount = count;
-    w->imgFish->move(240, 120);
-    QCOMPARE(::swingArea(w->imgFish->geometry(), Game), swing);
+    w.image("imgFish")->move(240, 120);
+    QCOMPARE(::swingArea(w.image("imgFish")->geometry(), Game), swing);
 
     // The fish really sweeps that area, all of it, and no more, swing after swing.
-    QRect swept = w->imgFish->geometry();
+    QRect swept = w.image("imgFish")->geometry();
     for (int i = 0; i < 24; ++i) {
-        tick(w->timFish);
-        swept |= w->imgFish->geometry();
+        tick(w.timer("timFish"));
+        swept |= w.image("imgFish")->geometry();
     }
     QCOMPARE(swept, swing);
-}
-
-void tst_Feeding::fishAfterDrag_data()
-{
-    QTest::addColumn<QPoint>("at");
-    QTest::addColumn<QRect>("swing");
-    QTest::addColumn<QPoint>("ends");
-
-    // A fish facing left with five moves ahead sweeps from 50 left of it to 10
-    // right of it. The client area is 567 x 378; the buttons lie at 400..504,
-    // 272..344; the press began at 240, 120.
-    QTest::newRow("inside") << QPoint(263, 183) << QRect(213, 183, 92, 32) << QPoint(263, 183);
-    QTest::newRow("inside, touching the corner") << QPoint(50, 0) << QRect(0, 0, 92, 32) << QPoint(50, 0);
-    QTest::newRow("above") << QPoint(163, -29) << QRect(113, -29, 92, 32) << QPoint(163, 0);
-    QTest::newRow("below") << QPoint(113, 383) << QRect(63, 383, 92, 32) << QPoint(113, 346);
-    QTest::newRow("left") << QPoint(-77, 63) << QRect(-127, 63, 92, 32) << QPoint(50, 63);
-    QTest::newRow("right") << QPoint(663, 163) << QRect(613, 163, 92, 32) << QPoint(525, 163);
-    QTest::newRow("beyond a corner") << QPoint(-27, -17) << QRect(-77, -17, 92, 32) << QPoint(50, 0);
-    QTest::newRow("inside, but its swing leaves") << QPoint(20, 100) << QRect(-30, 100, 92, 32) << QPoint(50, 100);
-    QTest::newRow("under a button") << QPoint(413, 293) << QRect(363, 293, 92, 32) << QPoint(240, 120);
-    QTest::newRow("pulled in under a button") << QPoint(560, 300) << QRect(510, 300, 92, 32) << QPoint(240, 120);
-    QTest::newRow("swinging under a button") << QPoint(330, 280) << QRect(320, 280, 92, 32) << QPoint(240, 120);
-    QTest::newRow("swinging just clear of the buttons") << QPoint(356, 280) << QRect(306, 280, 92, 32)
-                                                        << QPoint(356, 280);
-    QTest::newRow("just above the buttons") << QPoint(420, 240) << QRect(370, 240, 92, 32) << QPoint(420, 240);
-}
-
-void tst_Feeding::fishAfterDrag()
-{
-    QFETCH(QPoint, at);
-    QFETCH(QRect, swing);
-    QFETCH(QPoint, ends);
-
-    const QRect client(0, 0, 567, 378);
-    QCOMPARE(::fishAfterDrag(at, swing, client, {QRect(400, 312, 105, 33), QRect(400, 272, 105, 33)},
-                             QPoint(240, 120)),
-             ends);
 }
 
 void tst_Feeding::dragEndKeepsFishInReach_data()
@@ -595,15 +504,15 @@ void tst_Feeding::dragEndKeepsFishInReach()
 
     press();
     for (QPoint at : path)
-        mouse.moveTo(at);
+        w.mouse.moveTo(at);
     if (escape)
         QTest::keyClick(window(), Qt::Key_Escape);
-    mouse.release(Qt::LeftButton, path.last());
+    w.mouse.release(Qt::LeftButton, path.last());
 
     QCOMPARE(Drag::current(), nullptr);
-    QCOMPARE(w->imgFish->pos(), orPlaced(ends, path.last()));
-    QVERIFY(w->rect().contains(::swingArea(w->imgFish->geometry(), Game)));
-    QCOMPARE(boxes.texts(), toldOff ? QStringList{"ここは駐魚禁止です"} : QStringList());
+    QCOMPARE(w.image("imgFish")->pos(), orPlaced(ends, path.last()));
+    QVERIFY(w->rect().contains(::swingArea(w.image("imgFish")->geometry(), Game)));
+    QCOMPARE(w.boxes.texts(), toldOff ? QStringList{"ここは駐魚禁止です"} : QStringList());
     checkTimers(true, true, false);
 }
 
@@ -626,10 +535,10 @@ void tst_Feeding::dropOnFrameKeepsFishInReach()
     // The frame belongs to the window, which takes the drop there: its last
     // drag-over call and the end of the drag, as the drag facility makes them.
     bool accept = true;
-    w->FormDragOver(w.get(), w->imgFish, at, platform::DragState::Leave, accept);
+    w->FormDragOver(w.get(), w.image("imgFish"), at, platform::DragState::Leave, accept);
     QVERIFY(accept);
-    w->imgFishEndDrag(w->imgFish, w.get(), at);
-    QCOMPARE(w->imgFish->pos(), orPlaced(ends, at));
+    w->imgFishEndDrag(w.image("imgFish"), w.get(), at);
+    QCOMPARE(w.image("imgFish")->pos(), orPlaced(ends, at));
     QCOMPARE(face(), "imgHappy");
 }
 
@@ -683,22 +592,22 @@ void tst_Feeding::endingWithoutTarget()
         at = Outside;
         break;
     }
-    mouse.moveTo(at);
-    const QPoint left = w->imgFish->pos();
+    w.mouse.moveTo(at);
+    const QPoint left = w.image("imgFish")->pos();
     if (ending == Ending::Escape || ending == Ending::PendingEscape)
         QTest::keyClick(window(), Qt::Key_Escape);
-    mouse.release(Qt::LeftButton, at);
+    w.mouse.release(Qt::LeftButton, at);
 
     QCOMPARE(Drag::current(), nullptr);
-    QCOMPARE(w->imgFish->pos(), left);
-    QVERIFY(w->imgFish->isVisible());
+    QCOMPARE(w.image("imgFish")->pos(), left);
+    QVERIFY(w.image("imgFish")->isVisible());
     if (passedOver)
         QVERIFY(face() == "imgAngry" || face() == "imgWeep");
     else
         QCOMPARE(face(), "imgHappy");
     QVERIFY(!Game.PassedOver);
     checkTimers(true, true, false);
-    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(w.boxes.texts(), QStringList());
 }
 
 void tst_Feeding::dropOnButtonIsToldOff_data()
@@ -728,7 +637,7 @@ void tst_Feeding::dropOnButtonIsToldOff()
         QString faceMeanwhile;
         bool fishTimerMeanwhile = true;
     } seen;
-    boxes.onBox = [&](QMessageBox *box) {
+    w.boxes.onBox = [&](QMessageBox *box) {
         seen.title = box->windowTitle();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
@@ -741,12 +650,12 @@ void tst_Feeding::dropOnButtonIsToldOff()
         seen.centre = box->frameGeometry().center();
         seen.screenCentre = box->screen()->geometry().center();
         seen.faceMeanwhile = face();
-        seen.fishTimerMeanwhile = w->timFish->enabled();
+        seen.fishTimerMeanwhile = w.timer("timFish")->enabled();
         QTest::keyClick(box, Qt::Key_Escape); // the escape button closes it
     };
 
     drag({Background, OverGulpo, Background, at});
-    QCOMPARE(boxes.texts(), QStringList{"ここは駐魚禁止です"});
+    QCOMPARE(w.boxes.texts(), QStringList{"ここは駐魚禁止です"});
     QCOMPARE(seen.title, platform::applicationTitle());
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::Ok);
@@ -765,32 +674,32 @@ void tst_Feeding::dropOnButtonIsToldOff()
 
     QCOMPARE(face(), "imgGaoh");
     // Left beside the cursor it would lie under the button: back where it was grabbed.
-    QCOMPARE(w->imgFish->pos(), QPoint(240, 120));
+    QCOMPARE(w.image("imgFish")->pos(), QPoint(240, 120));
     QVERIFY(!Game.PassedOver);
     checkTimers(true, true, false);
     // The release was the drag's, not a click on the button.
     QVERIFY(w->isVisible());
-    QVERIFY(w->imgHappy->isHidden());
+    QVERIFY(w.image("imgHappy")->isHidden());
 }
 
 void tst_Feeding::middleButtonDragGoesOn()
 {
     press(Qt::MiddleButton);
     checkTimers(false, true, false);
-    mouse.moveTo(Background);
-    QCOMPARE(w->imgFish->pos(), placed(Background));
-    mouse.release(Qt::MiddleButton, Background);
+    w.mouse.moveTo(Background);
+    QCOMPARE(w.image("imgFish")->pos(), placed(Background));
+    w.mouse.release(Qt::MiddleButton, Background);
     QVERIFY(Drag::current());
 
     // No button held now; the fish still follows.
-    mouse.moveTo(OtherBackground);
-    QCOMPARE(w->imgFish->pos(), placed(OtherBackground));
-    mouse.press(Qt::LeftButton, OtherBackground);
+    w.mouse.moveTo(OtherBackground);
+    QCOMPARE(w.image("imgFish")->pos(), placed(OtherBackground));
+    w.mouse.press(Qt::LeftButton, OtherBackground);
     QVERIFY(Drag::current());
-    mouse.release(Qt::LeftButton, OtherBackground);
+    w.mouse.release(Qt::LeftButton, OtherBackground);
     QCOMPARE(Drag::current(), nullptr);
     QCOMPARE(face(), "imgHappy");
-    QCOMPARE(w->imgFish->pos(), placed(OtherBackground));
+    QCOMPARE(w.image("imgFish")->pos(), placed(OtherBackground));
     checkTimers(true, true, false);
 }
 
@@ -798,16 +707,16 @@ void tst_Feeding::idleRhythmKeptAcrossDropElsewhere()
 {
     // The rule holds for any period; a long one cannot end during the drag on
     // a slow machine, where its own tick would also put the remaining time back.
-    w->timGulpo->setInterval(60000);
-    QTRY_VERIFY(w->timGulpo->remainingTime() <= 59900);
-    const int before = w->timGulpo->remainingTime();
+    w.timer("timGulpo")->setInterval(60000);
+    QTRY_VERIFY(w.timer("timGulpo")->remainingTime() <= 59900);
+    const int before = w.timer("timGulpo")->remainingTime();
     press();
-    mouse.moveTo(Background);
-    QVERIFY(w->timGulpo->enabled());
-    mouse.release(Qt::LeftButton, Background);
-    QVERIFY(w->timGulpo->enabled());
+    w.mouse.moveTo(Background);
+    QVERIFY(w.timer("timGulpo")->enabled());
+    w.mouse.release(Qt::LeftButton, Background);
+    QVERIFY(w.timer("timGulpo")->enabled());
     // A restart would have put the remaining time back near the full second.
-    QVERIFY(w->timGulpo->remainingTime() <= before);
+    QVERIFY(w.timer("timGulpo")->remainingTime() <= before);
 }
 
 void tst_Feeding::touchDrag_data()
@@ -851,7 +760,7 @@ void tst_Feeding::touchDrag()
     QWidget *const on = w.get();
     QTest::touchEvent(on, touchScreen.get()).press(0, fishCentre(), on);
     QVERIFY(Drag::current());
-    QCOMPARE(Drag::current()->control(), w->imgFish);
+    QCOMPARE(Drag::current()->control(), w.image("imgFish"));
     checkTimers(false, true, false);
     for (QPoint at : path) {
         QTest::touchEvent(on, touchScreen.get()).move(0, at, on);
@@ -867,7 +776,7 @@ void tst_Feeding::touchDrag()
         // mouse button it pressed for the finger.
         QTouchEvent cancel(QEvent::TouchCancel, touchScreen.get());
         QGuiApplication::sendEvent(window(), &cancel);
-        mouse.release(Qt::LeftButton, last);
+        w.mouse.release(Qt::LeftButton, last);
         break;
     }
     case TouchEnding::SecondFinger:
@@ -880,12 +789,12 @@ void tst_Feeding::touchDrag()
 
     QCOMPARE(Drag::current(), nullptr);
     QVERIFY2(face.split('|').contains(this->face()), qPrintable(this->face()));
-    QCOMPARE(boxes.texts(), box);
-    QCOMPARE(w->imgFish->isHidden(), eaten);
+    QCOMPARE(w.boxes.texts(), box);
+    QCOMPARE(w.image("imgFish")->isHidden(), eaten);
     if (eaten) {
         checkTimers(false, false, true);
     } else {
-        QCOMPARE(w->imgFish->pos(), orPlaced(ends, last));
+        QCOMPARE(w.image("imgFish")->pos(), orPlaced(ends, last));
         checkTimers(true, true, false);
     }
     QVERIFY(!Game.PassedOver || eaten);

@@ -6,10 +6,9 @@
 #include "GulpoMain.h"
 
 #include "ApplicationTestMain.h"
-#include "ModalBoxWatcher.h"
-#include "MouseDriver.h"
 #include "OffscreenScreen.h"
 #include "QuietMessages.h"
+#include "testing/GameWindow.h"
 #include "testing/StoredPicture.h"
 
 #include <QApplication>
@@ -37,7 +36,6 @@ const Stage Doubled{2, QPoint(393, 162)};
 const QPoint Background(300, 220);
 const QPoint OverGulpo(450, 200);
 const QPoint OverBtnEnd(450, 330);
-const QPoint FishAtStart(240, 120);
 // The frame and caption bar the window was designed for: full screen they
 // stand in for the frame the window no longer has.
 const QPoint DesignedFrame(4, 23);
@@ -61,9 +59,6 @@ private slots:
     void cleanup();
 
     void labelShowsItsWholeText();
-    void fitting_data();
-    void fitting();
-    void toDesignedFloors();
     void f11ShowsSceneDoubledAndEscapeGoesBack();
     void menuEntryToggles();
     void thresholdInScenePixels_data();
@@ -76,7 +71,7 @@ private:
     // A scene point in the window, as the window now shows the scene.
     QPoint at(QPoint designed) const { return w->stage().toWindow(designed); }
     // A point on the fish, wherever it is.
-    QPoint onFish() const { return w->imgFish->geometry().center(); }
+    QPoint onFish() const { return w.image("imgFish")->geometry().center(); }
     // F11; whether the scene then shows doubled.
     bool fullScreen()
     {
@@ -93,9 +88,7 @@ private:
         return all;
     }
 
-    std::unique_ptr<TfrmMain> w;
-    testing::MouseDriver mouse;
-    testing::ModalBoxWatcher boxes;
+    testing::GameWindow w;
     std::optional<testing::QuietMessages> quiet;
 };
 
@@ -108,23 +101,14 @@ void tst_FullScreen::initTestCase()
 
 void tst_FullScreen::init()
 {
-    boxes.clear();
-    boxes.start();
-    Game = GameState();
-    w = std::make_unique<TfrmMain>();
-    frmMain = w.get();
-    mouse = testing::MouseDriver(w.get());
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->sounds->setOutput([](Sounds::Sound) {});
+    QVERIFY(w.open());
+    w->sounds()->setOutput([](Sounds::Sound) {});
     seedGameRandom(1);
 }
 
 void tst_FullScreen::cleanup()
 {
-    if (Drag::current())
-        Drag::current()->cancel();
-    w.reset();
-    boxes.stop();
+    w.close();
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
@@ -132,9 +116,9 @@ void tst_FullScreen::labelShowsItsWholeText()
 {
     // First in the suite: the window is the first thing to ask for a font,
     // as when the game starts.
-    const QString face = QFontInfo(w->Label1->font()).family();
+    const QString face = QFontInfo(w.label("Label1")->font()).family();
     const auto check = [this, &face](const char *where) {
-        const QLabel *label = w->Label1;
+        const QLabel *label = w.label("Label1");
         const int text = QFontMetrics(label->font()).horizontalAdvance(label->text());
         QVERIFY2(text <= label->contentsRect().width(),
                  qPrintable(QStringLiteral("%1: %2 px of text in a %3 px box")
@@ -145,13 +129,13 @@ void tst_FullScreen::labelShowsItsWholeText()
 
     // Full screen at factor 2; screens larger than this one scale the box and
     // the font alike, by 3 and more.
-    const QRect box = w->Label1->contentsRect();
+    const QRect box = w.label("Label1")->contentsRect();
     QVERIFY(fullScreen());
     check("full screen");
     for (int factor = 3; factor <= 6; ++factor) {
         const QFont font = platform::designedFont(QStringLiteral("System"), w->font().pixelSize() / 2 * factor);
         QCOMPARE(QFontInfo(font).family(), face);
-        QVERIFY(QFontMetrics(font).horizontalAdvance(w->Label1->text()) <= box.width() * factor);
+        QVERIFY(QFontMetrics(font).horizontalAdvance(w.label("Label1")->text()) <= box.width() * factor);
     }
 
     // Back in the window, and in and out again with F11.
@@ -164,45 +148,6 @@ void tst_FullScreen::labelShowsItsWholeText()
     QTest::keyClick(w->windowHandle(), Qt::Key_F11);
     QTRY_COMPARE(w->stage(), Stage());
     check("after F11 twice");
-}
-
-void tst_FullScreen::fitting_data()
-{
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<int>("factor");
-    QTest::addColumn<QPoint>("origin");
-
-    QTest::newRow("as designed") << QSize(567, 378) << 1 << QPoint(0, 0);
-    QTest::newRow("1024x768: height allows 2, width 1") << QSize(1024, 768) << 1 << QPoint(228, 195);
-    QTest::newRow("1366x768") << QSize(1366, 768) << 2 << QPoint(116, 6);
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << 2 << QPoint(393, 162);
-    QTest::newRow("3840x2160: width allows 6, height 5") << QSize(3840, 2160) << 5 << QPoint(502, 135);
-    QTest::newRow("odd margin") << QSize(1135, 757) << 2 << QPoint(0, 0);
-    QTest::newRow("smaller than the scene: its corner stays") << QSize(480, 320) << 1 << QPoint(0, 0);
-}
-
-void tst_FullScreen::fitting()
-{
-    QFETCH(QSize, window);
-    QFETCH(int, factor);
-    QFETCH(QPoint, origin);
-
-    const Stage stage = Stage::fitting(window, QSize(567, 378));
-    QCOMPARE(stage.factor, factor);
-    QCOMPARE(stage.origin, origin);
-    // The scene lies wholly inside the window wherever it fits.
-    if (window.width() >= 567 && window.height() >= 378)
-        QVERIFY(QRect(QPoint(), window).contains(stage.toWindow(QRect(0, 0, 567, 378))));
-}
-
-void tst_FullScreen::toDesignedFloors()
-{
-    // Every window pixel belongs to exactly one scene pixel, also left of and
-    // above the scene.
-    for (const QPoint p : {QPoint(393, 162), QPoint(394, 163), QPoint(392, 161), QPoint(391, 160), QPoint(0, 0)})
-        QVERIFY(Doubled.toWindow(QRect(Doubled.toDesigned(p), QSize(1, 1))).contains(p));
-    QCOMPARE(Doubled.toDesigned(QPoint(392, 161)), QPoint(-1, -1));
-    QCOMPARE(Doubled.toDesigned(Doubled.toWindow(QRect(399, 148, 106, 117))), QRect(399, 148, 106, 117));
 }
 
 void tst_FullScreen::f11ShowsSceneDoubledAndEscapeGoesBack()
@@ -223,32 +168,32 @@ void tst_FullScreen::f11ShowsSceneDoubledAndEscapeGoesBack()
 
     // Gulpo's face is its picture with every pixel a 2 x 2 block, on white margins.
     const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage sleep = w->imgSleep->graphic().pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shot.copy(Doubled.toWindow(QRect(QPoint(399, 148), sleep.size()))),
+    const QImage sleep = w.image("imgSleep")->graphic().pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.copy(Doubled.toWindow(QRect(designed.value("imgGulpo").topLeft(), sleep.size()))),
              sleep.scaled(sleep.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     QCOMPARE(shot.pixel(10, 10), qRgb(255, 255, 255));
     QCOMPARE(shot.pixel(1910, 1070), qRgb(255, 255, 255));
 
     // The fish swims on in scene pixels.
-    const QPoint before = w->imgFish->pos();
-    tick(w->timFish);
-    QCOMPARE(w->imgFish->pos(), before + QPoint(2 * Game.SwimStep, 0));
+    const QPoint before = w.image("imgFish")->pos();
+    tick(w.timer("timFish"));
+    QCOMPARE(w.image("imgFish")->pos(), before + QPoint(2 * Game.SwimStep, 0));
 
     // Escape leaves full screen; the window is again just as it was, the fish
     // where it had swum to in the scene.
-    const QPoint fishInScene = w->stage().toDesigned(w->imgFish->pos());
+    const QPoint fishInScene = w->stage().toDesigned(w.image("imgFish")->pos());
     QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!w->isFullScreen());
     QTRY_COMPARE(w->geometry(), windowed);
     QCOMPARE(w->stage(), Stage());
-    QCOMPARE(w->imgFish->pos(), fishInScene);
+    QCOMPARE(w.image("imgFish")->pos(), fishInScene);
     QMap<QString, QRect> after = geometries();
     after.remove(QStringLiteral("imgFish"));
     QMap<QString, QRect> others = designed;
     others.remove(QStringLiteral("imgFish"));
     QCOMPARE(after, others);
     QCOMPARE(w->font(), font);
-    QCOMPARE(w->imgGulpo->zoom(), 1);
+    QCOMPARE(w.image("imgGulpo")->zoom(), 1);
 
     // Windowed, Escape leaves things be; F11 goes full screen again.
     QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
@@ -261,7 +206,7 @@ void tst_FullScreen::f11ShowsSceneDoubledAndEscapeGoesBack()
 void tst_FullScreen::menuEntryToggles()
 {
     for (const bool on : {true, false}) {
-        mouse.press(Qt::RightButton, at(Background));
+        w.mouse.press(Qt::RightButton, at(Background));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QAction *entry = menu->findChild<QAction *>(QStringLiteral("actFullScreen"));
@@ -293,11 +238,11 @@ void tst_FullScreen::thresholdInScenePixels()
 
     QVERIFY(fullScreen());
     const QPoint start = onFish();
-    mouse.press(Qt::LeftButton, start);
+    w.mouse.press(Qt::LeftButton, start);
     QVERIFY(Drag::current());
-    mouse.moveTo(start + offset);
+    w.mouse.moveTo(start + offset);
     QCOMPARE(Drag::current()->isActive(), active);
-    mouse.release(Qt::LeftButton, start + offset);
+    w.mouse.release(Qt::LeftButton, start + offset);
 }
 
 void tst_FullScreen::dragEndings_data()
@@ -318,41 +263,41 @@ void tst_FullScreen::dragEndings()
 
     QVERIFY(fullScreen());
     QString boxText;
-    boxes.onBox = [&](QMessageBox *box) { boxText = box->text(); };
+    w.boxes.onBox = [&](QMessageBox *box) { boxText = box->text(); };
     const QPoint start = onFish();
-    mouse.press(Qt::LeftButton, start);
+    w.mouse.press(Qt::LeftButton, start);
     // Over Gulpo on the way, where that is the ending.
-    mouse.moveTo(start + QPoint(20, 20));
-    mouse.moveTo(to);
+    w.mouse.moveTo(start + QPoint(20, 20));
+    w.mouse.moveTo(to);
     if (ending == Ending::OnBackground) {
         // The fish keeps the offset to the cursor that it has at the designed
         // size, in scene pixels: above and to the left of it.
         const QPoint cursor = Background;
         const QPoint placed(cursor.x() + DesignedFrame.x() - 37, cursor.y() + DesignedFrame.y() - 37);
-        QCOMPARE(w->imgFish->pos(), at(placed));
+        QCOMPARE(w.image("imgFish")->pos(), at(placed));
     }
-    mouse.release(Qt::LeftButton, to);
+    w.mouse.release(Qt::LeftButton, to);
 
     const QRect scene = Doubled.toWindow(QRect(0, 0, 567, 378));
     switch (ending) {
     case Ending::Eaten:
-        QVERIFY(w->imgFish->isHidden());
-        QCOMPARE(storedPictureOf(w.get(), w->imgGulpo), "imgHappy");
-        QVERIFY(w->timKutta->isActive());
+        QVERIFY(w.image("imgFish")->isHidden());
+        QCOMPARE(storedPictureOf(w.get(), w.image("imgGulpo")), "imgHappy");
+        QVERIFY(w.timer("timKutta")->isActive());
         break;
     case Ending::OnBackground:
-        QVERIFY(scene.contains(w->imgFish->geometry()));
-        QCOMPARE(w->imgFish->pos(), at({267, 206}));
+        QVERIFY(scene.contains(w.image("imgFish")->geometry()));
+        QCOMPARE(w.image("imgFish")->pos(), at({267, 206}));
         break;
     case Ending::OnButton:
         QCOMPARE(boxText, "ここは駐魚禁止です");
-        QCOMPARE(w->imgFish->pos(), at(FishAtStart));
+        QCOMPARE(w.image("imgFish")->pos(), at(FishStart));
         break;
     case Ending::InMargin:
         // Pulled the shortest way in: its swing to the scene's left edge, the
         // fish to its bottom edge.
-        QCOMPARE(swingArea(w->stage().toDesigned(w->imgFish->geometry()), Game).left(), 0);
-        QCOMPARE(w->imgFish->geometry().bottom(), scene.bottom());
+        QCOMPARE(swingArea(w->stage().toDesigned(w.image("imgFish")->geometry()), Game).left(), 0);
+        QCOMPARE(w.image("imgFish")->geometry().bottom(), scene.bottom());
         break;
     }
     QVERIFY(w->isFullScreen());
@@ -362,17 +307,17 @@ void tst_FullScreen::escapeDuringDragOnlyCancelsIt()
 {
     QVERIFY(fullScreen());
     const QPoint start = onFish();
-    mouse.press(Qt::LeftButton, start);
-    mouse.moveTo(at(Background));
+    w.mouse.press(Qt::LeftButton, start);
+    w.mouse.moveTo(at(Background));
     QVERIFY(Drag::current() && Drag::current()->isActive());
     QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
     QVERIFY(!Drag::current());
     QVERIFY(w->isFullScreen());
     // F11 is not taken during a drag either.
-    mouse.press(Qt::LeftButton, onFish());
+    w.mouse.press(Qt::LeftButton, onFish());
     QTest::keyClick(w->windowHandle(), Qt::Key_F11);
     QVERIFY(w->isFullScreen());
-    mouse.release(Qt::LeftButton, onFish());
+    w.mouse.release(Qt::LeftButton, onFish());
 }
 
 APPLICATION_TEST_MAIN(tst_FullScreen)

@@ -4,9 +4,8 @@
 #include "Application.h"
 #include "GulpoMain.h"
 
-#include "ModalBoxWatcher.h"
-#include "MouseDriver.h"
 #include "QuietMessages.h"
+#include "testing/GameWindow.h"
 #include "testing/StoredPicture.h"
 #include "ApplicationTestMain.h"
 
@@ -61,34 +60,18 @@ private slots:
     void choiceOutlivesTheWindow();
 
 private:
-    QPoint fishCentre() const { return w->imgFish->pos() + QPoint(16, 24); }
+    QPoint fishCentre() const { return w.image("imgFish")->pos() + QPoint(16, 24); }
+    // The game's sounds go to played.
+    void hearSounds() { w->sounds()->setOutput([this](Sound sound) { played.append(sound); }); }
+    // The program started anew.
     void startGame()
     {
-        w = std::make_unique<TfrmMain>();
-        frmMain = w.get();
-        mouse = testing::MouseDriver(w.get());
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->sounds->setOutput([this](Sound sound) { played.append(sound); });
-    }
-    // The open context menu of the window, or nullptr.
-    QMenu *openMenu() const
-    {
-        QWidget *popup = QApplication::activePopupWidget();
-        return popup && popup == w->menu ? w->menu : nullptr;
-    }
-    // Opens the menu with a right click on the background.
-    QMenu *rightClickBackground()
-    {
-        mouse.press(Qt::RightButton, Background);
-        if (openMenu())
-            mouse.release(Qt::RightButton, Background); // the popup takes it and stays open
-        return openMenu();
+        QVERIFY(w.openAgain());
+        hearSounds();
     }
     static QAction *soundEntry(QMenu *menu) { return menu->actions().value(0); }
 
-    std::unique_ptr<TfrmMain> w;
-    testing::MouseDriver mouse;
-    testing::ModalBoxWatcher boxes;
+    testing::GameWindow w;
     QList<Sound> played;
     std::optional<testing::QuietMessages> quiet;
 };
@@ -102,22 +85,15 @@ void tst_GameMenu::initTestCase()
 void tst_GameMenu::init()
 {
     QFile::remove(settingsPath());
-    boxes.clear();
-    boxes.start();
-    Game = GameState();
     played.clear();
-    startGame();
+    QVERIFY(w.open());
+    hearSounds();
 }
 
 void tst_GameMenu::cleanup()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    if (Drag::current())
-        Drag::current()->cancel();
-    w.reset();
-    boxes.stop();
-    QCOMPARE(boxes.texts(), QStringList());
+    w.close();
+    QCOMPARE(w.boxes.texts(), QStringList());
     QFile::remove(settingsPath());
 }
 
@@ -151,28 +127,28 @@ void tst_GameMenu::rightClick()
         at = OverLabel;
         break;
     case Where::WhileEating:
-        mouse.press(Qt::LeftButton, fishCentre());
-        mouse.moveTo(Background);
-        mouse.moveTo(OverGulpo);
-        mouse.release(Qt::LeftButton, OverGulpo);
-        QVERIFY(w->imgFish->isHidden());
-        at = w->imgFish->geometry().center(); // where the fish was
+        w.mouse.press(Qt::LeftButton, fishCentre());
+        w.mouse.moveTo(Background);
+        w.mouse.moveTo(OverGulpo);
+        w.mouse.release(Qt::LeftButton, OverGulpo);
+        QVERIFY(w.image("imgFish")->isHidden());
+        at = w.image("imgFish")->geometry().center(); // where the fish was
         break;
     case Where::Fish:
         at = fishCentre();
         break;
     case Where::DuringDrag:
-        mouse.press(Qt::LeftButton, fishCentre());
-        mouse.moveTo(Background);
+        w.mouse.press(Qt::LeftButton, fishCentre());
+        w.mouse.moveTo(Background);
         QVERIFY(Drag::current() && Drag::current()->isActive());
         break;
     }
-    mouse.press(Qt::RightButton, at);
-    QMenu *menu = openMenu();
+    w.mouse.press(Qt::RightButton, at);
+    QMenu *menu = w.openMenu();
     QCOMPARE(menu != nullptr, opens);
     if (!opens) {
         QVERIFY(Drag::current());
-        QCOMPARE(Drag::current()->control(), w->imgFish);
+        QCOMPARE(Drag::current()->control(), w.image("imgFish"));
         return;
     }
     QVERIFY(!Drag::current());
@@ -194,23 +170,23 @@ void tst_GameMenu::rightClick()
 
 void tst_GameMenu::soundEntryTurnsSoundsOffAndOn()
 {
-    QMenu *menu = rightClickBackground();
+    QMenu *menu = w.rightClick(Background);
     QVERIFY(menu);
     soundEntry(menu)->trigger();
     menu->close();
-    QVERIFY(!w->sounds->isOn());
+    QVERIFY(!w->sounds()->isOn());
     for (int i = 0; i < 11; ++i)
-        tick(w->timGulpo);
+        tick(w.timer("timGulpo"));
     QCOMPARE(played, QList<Sound>{});
 
-    menu = rightClickBackground();
+    menu = w.rightClick(Background);
     QVERIFY(menu);
     QVERIFY(!soundEntry(menu)->isChecked());
     soundEntry(menu)->trigger();
     menu->close();
-    QVERIFY(w->sounds->isOn());
+    QVERIFY(w->sounds()->isOn());
     for (int i = 0; i < 11; ++i)
-        tick(w->timGulpo);
+        tick(w.timer("timGulpo"));
     QCOMPARE(played, QList<Sound>{Sound::Snore});
 }
 
@@ -227,7 +203,7 @@ void tst_GameMenu::choiceOutlivesTheWindow()
     QFETCH(QByteArray, before);
 
     if (!before.isEmpty()) {
-        w.reset();
+        w.close();
         QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
         QFile file(settingsPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -235,19 +211,18 @@ void tst_GameMenu::choiceOutlivesTheWindow()
         file.close();
         startGame();
     }
-    QMenu *menu = rightClickBackground();
+    QMenu *menu = w.rightClick(Background);
     QVERIFY(menu);
     QVERIFY(soundEntry(menu)->isChecked());
     soundEntry(menu)->trigger();
     menu->close();
     QVERIFY(readAll(settingsPath()).contains("on=false"));
 
-    w.reset();
     startGame();
-    menu = rightClickBackground();
+    menu = w.rightClick(Background);
     QVERIFY(menu);
     QVERIFY(!soundEntry(menu)->isChecked());
-    QVERIFY(!w->sounds->isOn());
+    QVERIFY(!w->sounds()->isOn());
 }
 
 APPLICATION_TEST_MAIN(tst_GameMenu)

@@ -2,7 +2,7 @@
 #include "GulpoMain.h"
 
 #include "ApplicationTestMain.h"
-#include "ModalBoxWatcher.h"
+#include "testing/GameWindow.h"
 #include "testing/StoredPicture.h"
 
 #include <QRandomGenerator>
@@ -43,13 +43,12 @@ private slots:
     void endButtonClosesProgram();
 
 private:
-    TImage *image(const QString &name) const { return w->findChild<TImage *>(name); }
+    TImage *image(const QString &name) const { return w.image(name); }
     QString pictureOf(const TImage *target) const;
     void showFace(const char *face) { w->ShowFace(image(QString::fromLatin1(face))); }
 
-    std::unique_ptr<TfrmMain> w;
-    // An error box would wait for a click that never comes: note it and close it.
-    testing::ModalBoxWatcher errors;
+    // An error box would wait for a click that never comes: it is noted and closed.
+    testing::GameWindow w;
 };
 
 // The twenty pictures and the label, buttons and timers, in creation order.
@@ -67,21 +66,14 @@ QString tst_GulpoMain::pictureOf(const TImage *target) const
 
 void tst_GulpoMain::init()
 {
-    errors.clear();
-    errors.start();
-
-    Game = GameState();
-    w = std::make_unique<TfrmMain>();
-    frmMain = w.get();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w.open());
 }
 
 void tst_GulpoMain::cleanup()
 {
-    w.reset();
+    w.close();
     QCOMPARE(frmMain, nullptr);
-    errors.stop();
-    QCOMPARE(errors.texts(), QStringList());
+    QCOMPARE(w.boxes.texts(), QStringList());
 }
 
 void tst_GulpoMain::windowAsDesigned()
@@ -93,47 +85,43 @@ void tst_GulpoMain::windowAsDesigned()
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(w->autoFillBackground());
     QCOMPARE(w->font().pixelSize(), 14);
-    QCOMPARE(w->Label1->font(), w->font());
-    QCOMPARE(w->btnEnd->font(), w->font());
+    QCOMPARE(w.label("Label1")->font(), w->font());
+    QCOMPARE(w.button("btnEnd")->font(), w->font());
 
     // The label sizes itself to its text.
-    QCOMPARE(w->Label1->geometry(), QRect(QPoint(136, 0), w->Label1->sizeHint()));
-    QCOMPARE(w->btnDisplay->geometry(), QRect(400, 272, 105, 33));
-    QCOMPARE(w->btnEnd->geometry(), QRect(400, 312, 105, 33));
-    for (const QTimer *timer : {w->timGulpo, w->timFish, w->timKutta})
+    QCOMPARE(w.label("Label1")->geometry(), QRect(QPoint(136, 0), w.label("Label1")->sizeHint()));
+    QCOMPARE(w.button("btnDisplay")->geometry(), QRect(400, 272, 105, 33));
+    QCOMPARE(w.button("btnEnd")->geometry(), QRect(400, 312, 105, 33));
+    for (const QTimer *timer : {w.timer("timGulpo"), w.timer("timFish"), w.timer("timKutta")})
         QCOMPARE(timer->interval(), 1000);
 
-    QCOMPARE(w->Label1->text(), "Gulpoに魚を食べさせてください");
-    QCOMPARE(w->btnEnd->text(), "終了");
-    QCOMPARE(w->btnDisplay->text(), "表示");
-    QCOMPARE(w->btnEnd->nextInFocusChain(), w->btnDisplay);
+    QCOMPARE(w.label("Label1")->text(), "Gulpoに魚を食べさせてください");
+    QCOMPARE(w.button("btnEnd")->text(), "終了");
+    QCOMPARE(w.button("btnDisplay")->text(), "表示");
+    QCOMPARE(w.button("btnEnd")->nextInFocusChain(), w.button("btnDisplay"));
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QCOMPARE(QApplication::focusWidget(), w->btnEnd);
+    QCOMPARE(QApplication::focusWidget(), w.button("btnEnd"));
 }
 
 void tst_GulpoMain::startState()
 {
-    QCOMPARE(pictureOf(w->imgGulpo), "imgSleep");
-    QCOMPARE(w->imgGulpo->size(), QSize(106, 117));
-    QCOMPARE(w->imgFish->geometry(), QRect(240, 120, 32, 32));
-    QVERIFY(w->imgFish->isVisible());
+    QCOMPARE(pictureOf(w.image("imgGulpo")), "imgSleep");
+    QCOMPARE(w.image("imgGulpo")->size(), QSize(106, 117));
+    QCOMPARE(w.image("imgFish")->geometry(), QRect(FishStart, QSize(32, 32)));
+    QVERIFY(w.image("imgFish")->isVisible());
 
-    const QString fish = pictureOf(w->imgFish);
+    const QString fish = pictureOf(w.image("imgFish"));
     QVERIFY2(fish.startsWith("imgFishL"), qPrintable(fish));
     const QString kind = fish.right(1);
-    QCOMPARE(pictureOf(w->imgFishLeft), "imgFishL" + kind);
-    QCOMPARE(pictureOf(w->imgFishRight), "imgFishR" + kind);
+    QCOMPARE(pictureOf(w.image("imgFishLeft")), "imgFishL" + kind);
+    QCOMPARE(pictureOf(w.image("imgFishRight")), "imgFishR" + kind);
 
-    QVERIFY(w->timGulpo->enabled());
-    QVERIFY(w->timFish->enabled());
-    QVERIFY(!w->timKutta->enabled());
+    QVERIFY(w.timer("timGulpo")->enabled());
+    QVERIFY(w.timer("timFish")->enabled());
+    QVERIFY(!w.timer("timKutta")->enabled());
 
-    QCOMPARE(Game.FacingLeft, true);
-    QCOMPARE(Game.SwimStep, -10);
-    QCOMPARE(Game.SwimCount, 0);
-    QCOMPARE(Game.IdleCount, 0);
-    QCOMPARE(Game.EatStep, 0);
-    QCOMPARE(Game.PassedOver, false);
+    // The game values as a fresh game has them.
+    QCOMPARE(Game, GameState());
 }
 
 void tst_GulpoMain::creationOrder()
@@ -216,7 +204,7 @@ void tst_GulpoMain::stacking()
     QFETCH(QString, top);
 
     w->btnDisplayClick();
-    w->imgFish->move(fishAt);
+    w.image("imgFish")->move(fishAt);
     QWidget *found = w->childAt(point);
     QVERIFY(found);
     QCOMPARE(found->objectName(), top);
@@ -232,7 +220,7 @@ void tst_GulpoMain::displayTogglesPictureSet_data()
 void tst_GulpoMain::displayTogglesPictureSet()
 {
     QFETCH(bool, fishHidden);
-    w->imgFish->setVisible(!fishHidden);
+    w.image("imgFish")->setVisible(!fishHidden);
 
     const auto states = [this] {
         QMap<QString, QRect> shown;
@@ -241,11 +229,11 @@ void tst_GulpoMain::displayTogglesPictureSet()
                 shown.insert(control->objectName(), control->geometry());
         return shown;
     };
-    const Graphic face = w->imgGulpo->graphic();
-    const Graphic fish = w->imgFish->graphic();
+    const Graphic face = w.image("imgGulpo")->graphic();
+    const Graphic fish = w.image("imgFish")->graphic();
     const QMap<QString, QRect> before = states();
 
-    QTest::mouseClick(w->btnDisplay, Qt::LeftButton);
+    QTest::mouseClick(w.button("btnDisplay"), Qt::LeftButton);
     const QMap<QString, QRect> shown = states();
     QCOMPARE(shown.size(), before.size() + 18);
     for (const QString &name : ControlNames.mid(2, 18))
@@ -253,14 +241,14 @@ void tst_GulpoMain::displayTogglesPictureSet()
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(shown.value(it.key()), it.value());
 
-    QTest::mouseClick(w->btnDisplay, Qt::LeftButton);
+    QTest::mouseClick(w.button("btnDisplay"), Qt::LeftButton);
     QCOMPARE(states(), before);
-    QTest::mouseClick(w->btnDisplay, Qt::LeftButton);
+    QTest::mouseClick(w.button("btnDisplay"), Qt::LeftButton);
     QCOMPARE(states(), shown);
 
-    QCOMPARE(w->imgFish->isHidden(), fishHidden);
-    QVERIFY(w->imgGulpo->graphic() == face);
-    QVERIFY(w->imgFish->graphic() == fish);
+    QCOMPARE(w.image("imgFish")->isHidden(), fishHidden);
+    QVERIFY(w.image("imgGulpo")->graphic() == face);
+    QVERIFY(w.image("imgFish")->graphic() == fish);
 }
 
 void tst_GulpoMain::swimming_data()
@@ -286,19 +274,19 @@ void tst_GulpoMain::swimming()
     const quint32 seed = 20240;
     seedGameRandom(seed);
     QRandomGenerator draws(seed);
-    QString kind = pictureOf(w->imgFishLeft).right(1);
+    QString kind = pictureOf(w.image("imgFishLeft")).right(1);
     for (int tick = 1; tick <= ticks; ++tick) {
-        const QString before = pictureOf(w->imgFish);
-        ::tick(w->timFish);
+        const QString before = pictureOf(w.image("imgFish"));
+        ::tick(w.timer("timFish"));
         if (tick % 6 == 0)
             kind = QString::number(draws.bounded(1, 6));
         else
-            QCOMPARE(pictureOf(w->imgFish), before);
-        QCOMPARE(pictureOf(w->imgFishLeft), "imgFishL" + kind);
-        QCOMPARE(pictureOf(w->imgFishRight), "imgFishR" + kind);
+            QCOMPARE(pictureOf(w.image("imgFish")), before);
+        QCOMPARE(pictureOf(w.image("imgFishLeft")), "imgFishL" + kind);
+        QCOMPARE(pictureOf(w.image("imgFishRight")), "imgFishR" + kind);
     }
-    QCOMPARE(w->imgFish->geometry(), QRect(left, 120, 32, 32));
-    QCOMPARE(pictureOf(w->imgFish), (facingLeft ? "imgFishL" : "imgFishR") + kind);
+    QCOMPARE(w.image("imgFish")->geometry(), QRect(left, 120, 32, 32));
+    QCOMPARE(pictureOf(w.image("imgFish")), (facingLeft ? "imgFishL" : "imgFishR") + kind);
     QCOMPARE(Game.FacingLeft, facingLeft);
     QCOMPARE(Game.SwimStep, facingLeft ? -10 : 10);
     QCOMPARE(Game.SwimCount, ticks % 6);
@@ -324,17 +312,17 @@ void tst_GulpoMain::swimmingResumes()
     QFETCH(QList<int>, lefts);
 
     // Stopped mid-swim, then started again from the start point.
-    w->timFish->setEnabled(false);
+    w.timer("timFish")->setEnabled(false);
     Game.SwimCount = count;
     Game.FacingLeft = facingLeft;
     Game.SwimStep = facingLeft ? -10 : 10;
-    w->imgFish->move(240, 120);
-    w->timFish->setEnabled(true);
+    w.image("imgFish")->move(240, 120);
+    w.timer("timFish")->setEnabled(true);
 
     QList<int> swum;
     for (qsizetype i = 0; i < lefts.size(); ++i) {
-        tick(w->timFish);
-        swum << w->imgFish->x();
+        tick(w.timer("timFish"));
+        swum << w.image("imgFish")->x();
     }
     QCOMPARE(swum, lefts);
 }
@@ -342,8 +330,8 @@ void tst_GulpoMain::swimmingResumes()
 void tst_GulpoMain::idleCycle()
 {
     for (int tick = 1; tick <= 33; ++tick) {
-        ::tick(w->timGulpo);
-        QCOMPARE(pictureOf(w->imgGulpo), tick % 11 == 10 ? "imgHappy" : "imgSleep");
+        ::tick(w.timer("timGulpo"));
+        QCOMPARE(pictureOf(w.image("imgGulpo")), tick % 11 == 10 ? "imgHappy" : "imgSleep");
         QCOMPARE(Game.IdleCount, tick % 11);
     }
 }
@@ -372,13 +360,13 @@ void tst_GulpoMain::idleCycleResumes()
     QFETCH(QString, faceAfter);
     QFETCH(int, countAfter);
 
-    w->timGulpo->setEnabled(false);
+    w.timer("timGulpo")->setEnabled(false);
     Game.IdleCount = count;
     showFace(qPrintable(face));
-    w->timGulpo->setEnabled(true);
+    w.timer("timGulpo")->setEnabled(true);
     for (int i = 0; i < ticks; ++i)
-        tick(w->timGulpo);
-    QCOMPARE(pictureOf(w->imgGulpo), faceAfter);
+        tick(w.timer("timGulpo"));
+    QCOMPARE(pictureOf(w.image("imgGulpo")), faceAfter);
     QCOMPARE(Game.IdleCount, countAfter);
 }
 
@@ -389,9 +377,9 @@ void tst_GulpoMain::kindsEvenlySpread()
     QMap<QString, int> seen;
     for (int i = 0; i < Draws; ++i) {
         w->NewFish();
-        const QString kind = pictureOf(w->imgFishLeft).right(1);
-        QCOMPARE(pictureOf(w->imgFishRight), "imgFishR" + kind);
-        QCOMPARE(pictureOf(w->imgFish), "imgFishL" + kind);
+        const QString kind = pictureOf(w.image("imgFishLeft")).right(1);
+        QCOMPARE(pictureOf(w.image("imgFishRight")), "imgFishR" + kind);
+        QCOMPARE(pictureOf(w.image("imgFish")), "imgFishL" + kind);
         ++seen[kind];
     }
     QCOMPARE(seen.keys(), QStringList({"1", "2", "3", "4", "5"}));
@@ -413,10 +401,10 @@ void tst_GulpoMain::facesDrawnUnscaledAtTopLeft()
 {
     QFETCH(QString, face);
     showFace(qPrintable(face));
-    QCOMPARE(pictureOf(w->imgGulpo), face);
-    QCOMPARE(w->imgGulpo->geometry(), QRect(399, 148, 106, 117));
+    QCOMPARE(pictureOf(w.image("imgGulpo")), face);
+    QCOMPARE(w.image("imgGulpo")->geometry(), QRect(399, 148, 106, 117));
 
-    const QImage shown = w->grab(w->imgGulpo->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = w->grab(w.image("imgGulpo")->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage drawn = image(face)->graphic().pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.copy(0, 0, 97, 113), drawn);
     for (int y = 0; y < shown.height(); ++y)
@@ -428,7 +416,7 @@ void tst_GulpoMain::facesDrawnUnscaledAtTopLeft()
 void tst_GulpoMain::endButtonClosesProgram()
 {
     // The click comes from the running loop, which must then end by itself.
-    QTimer::singleShot(0, w->btnEnd, [this] { QTest::mouseClick(w->btnEnd, Qt::LeftButton); });
+    QTimer::singleShot(0, w.button("btnEnd"), [this] { QTest::mouseClick(w.button("btnEnd"), Qt::LeftButton); });
     QTimer stuck;
     stuck.setSingleShot(true);
     connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });

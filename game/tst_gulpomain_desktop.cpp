@@ -3,12 +3,11 @@
 #include "Accessibility.h"
 #include "GulpoMain.h"
 
+#include "testing/GameWindow.h"
 #include "testing/StoredPicture.h"
 
 #include <QAccessible>
 #include <QTest>
-
-#include <memory>
 
 class tst_GulpoMainDesktop : public QObject
 {
@@ -30,7 +29,7 @@ private:
         return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
     }
 
-    std::unique_ptr<TfrmMain> w;
+    testing::GameWindow w;
 };
 
 void tst_GulpoMainDesktop::initTestCase()
@@ -40,14 +39,12 @@ void tst_GulpoMainDesktop::initTestCase()
 
 void tst_GulpoMainDesktop::init()
 {
-    Game = GameState();
-    w = std::make_unique<TfrmMain>();
-    frmMain = w.get();
+    QVERIFY(w.open());
 }
 
 void tst_GulpoMainDesktop::cleanup()
 {
-    w.reset();
+    w.close();
 }
 
 void tst_GulpoMainDesktop::picturesNamed_data()
@@ -80,30 +77,30 @@ void tst_GulpoMainDesktop::picturesNamed()
 
 void tst_GulpoMainDesktop::labelAndButtonsNamedByTheirText()
 {
-    QCOMPARE(spokenName(w->Label1), QStringLiteral("Gulpoに魚を食べさせてください"));
-    QCOMPARE(spokenName(w->btnDisplay), QStringLiteral("表示"));
-    QCOMPARE(spokenName(w->btnEnd), QStringLiteral("終了"));
+    QCOMPARE(spokenName(w.label("Label1")), QStringLiteral("Gulpoに魚を食べさせてください"));
+    QCOMPARE(spokenName(w.button("btnDisplay")), QStringLiteral("表示"));
+    QCOMPARE(spokenName(w.button("btnEnd")), QStringLiteral("終了"));
 }
 
 void tst_GulpoMainDesktop::gulpoNamedAfterItsFace()
 {
     // Asleep from the start; awake and happy on the tenth idle tick, asleep again on the eleventh.
-    QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("眠っている"));
+    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("眠っている"));
     for (int i = 0; i < 9; ++i)
-        tick(w->timGulpo);
-    QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("眠っている"));
-    tick(w->timGulpo);
-    QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("うれしい"));
-    tick(w->timGulpo);
-    QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("眠っている"));
+        tick(w.timer("timGulpo"));
+    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("眠っている"));
+    tick(w.timer("timGulpo"));
+    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("うれしい"));
+    tick(w.timer("timGulpo"));
+    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("眠っている"));
 
     // The eating sequence: happy, having eaten, asleep.
-    tick(w->timKutta);
-    QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("うれしい"));
-    tick(w->timKutta);
-    QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("食べ終わった"));
-    tick(w->timKutta);
-    QCOMPARE(spokenName(w->imgGulpo), QStringLiteral("眠っている"));
+    tick(w.timer("timKutta"));
+    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("うれしい"));
+    tick(w.timer("timKutta"));
+    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("食べ終わった"));
+    tick(w.timer("timKutta"));
+    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("眠っている"));
 }
 
 QTEST_MAIN(tst_GulpoMainDesktop)

@@ -10,10 +10,10 @@
 #include "GulpoMain.h"
 
 #include "ApplicationTestMain.h"
-#include "ModalBoxWatcher.h"
 #include "OffscreenScreen.h"
 #include "QuietMessages.h"
 #include "SoakSettings.h"
+#include "testing/GameWindow.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -28,13 +28,6 @@ using platform::Drag;
 using platform::TImage;
 
 namespace {
-
-// Points of the scene worth aiming at, as the window is laid out.
-const QRect GulpoRect(399, 148, 106, 117);
-const QRect LabelRect(136, 0, 256, 18);
-const QRect BtnEndRect(400, 312, 105, 33);
-const QRect BtnDisplayRect(400, 272, 105, 33);
-const QRect Scene(0, 0, 567, 378);
 
 QPoint pointIn(QRandomGenerator &rng, const QRect &r)
 {
@@ -71,9 +64,10 @@ private:
     void startGame(quint32 seed);
     void checkInvariants(qint64 step);
 
-    TfrmMain *w = nullptr;
     // Closes every message box as soon as its own loop runs, and remembers it.
-    testing::ModalBoxWatcher closer;
+    testing::GameWindow w;
+    // Parts of the scene worth aiming at, as the window lays them out at the start.
+    QRect GulpoRect, LabelRect, BtnEndRect, BtnDisplayRect, Scene;
     qsizetype boxesChecked = 0;
 };
 
@@ -93,20 +87,22 @@ QPoint tst_SoakGulpo::randomPoint(QRandomGenerator &rng) const
 // picture of the set lies above the fish and may cover part of it.
 QPoint tst_SoakGulpo::fishPoint() const
 {
-    const QRect fish = w->imgFish->geometry();
+    const QRect fish = w.image("imgFish")->geometry();
     for (int y = fish.top() + 2; y < fish.bottom(); y += 6)
         for (int x = fish.left() + 2; x < fish.right(); x += 6)
-            if (w->rect().contains(x, y) && w->childAt(x, y) == w->imgFish)
+            if (w->rect().contains(x, y) && w->childAt(x, y) == w.image("imgFish"))
                 return {x, y};
     return fish.center();
 }
 
 void tst_SoakGulpo::startGame(quint32 seed)
 {
-    Game = GameState();
-    w = new TfrmMain;
-    frmMain = w;
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w.open());
+    GulpoRect = w.image("imgGulpo")->geometry();
+    LabelRect = w.label("Label1")->geometry();
+    BtnEndRect = w.button("btnEnd")->geometry();
+    BtnDisplayRect = w.button("btnDisplay")->geometry();
+    Scene = w->rect();
     seedGameRandom(seed);
 }
 
@@ -116,15 +112,15 @@ void tst_SoakGulpo::checkInvariants(qint64 step)
     const char *at = where.constData();
 
     // Which timers run is fixed by the state: eating, dragging or swimming.
-    const bool eating = w->timKutta->enabled();
+    const bool eating = w.timer("timKutta")->enabled();
     const bool dragging = Drag::current() != nullptr;
     QVERIFY2(!(eating && dragging), at);
     if (eating) {
-        QVERIFY2(!w->timFish->enabled() && !w->timGulpo->enabled(), at);
+        QVERIFY2(!w.timer("timFish")->enabled() && !w.timer("timGulpo")->enabled(), at);
     } else if (dragging) {
-        QVERIFY2(!w->timFish->enabled() && w->timGulpo->enabled(), at);
+        QVERIFY2(!w.timer("timFish")->enabled() && w.timer("timGulpo")->enabled(), at);
     } else {
-        QVERIFY2(w->timFish->enabled() && w->timGulpo->enabled(), at);
+        QVERIFY2(w.timer("timFish")->enabled() && w.timer("timGulpo")->enabled(), at);
         QVERIFY2(QWidget::mouseGrabber() == nullptr, at);
         QVERIFY2(QGuiApplication::overrideCursor() == nullptr, at);
     }
@@ -136,28 +132,30 @@ void tst_SoakGulpo::checkInvariants(qint64 step)
     QVERIFY2(Game.FacingLeft == (Game.SwimStep < 0), at);
 
     const int factor = w->stage().factor;
-    QCOMPARE(w->imgFish->size(), QSize(32, 32) * factor);
-    QVERIFY2(w->imgFish->isVisibleTo(w) == !eating, at);
-    QCOMPARE(w->imgGulpo->size(), QSize(106, 117) * factor);
+    QCOMPARE(w.image("imgFish")->size(), QSize(32, 32) * factor);
+    QVERIFY2(w.image("imgFish")->isVisibleTo(w.get()) == !eating, at);
+    QCOMPARE(w.image("imgGulpo")->size(), GulpoRect.size() * factor);
 
     // A fish left alone can always be seen and caught: wholly inside the
     // client area (full screen, the scene) and clear of the buttons, wherever it swims.
     if (!eating && !dragging) {
-        const QRect fish = w->imgFish->geometry();
+        const QRect fish = w.image("imgFish")->geometry();
         QVERIFY2(w->rect().contains(fish), at);
         if (w->isFullScreen())
             QVERIFY2(w->stage().toWindow(Scene).contains(fish), at);
-        QVERIFY2(!fish.intersects(w->btnEnd->geometry()) && !fish.intersects(w->btnDisplay->geometry()), at);
+        QVERIFY2(!fish.intersects(w.button("btnEnd")->geometry()) && !fish.intersects(w.button("btnDisplay")->geometry()), at);
     }
 
-    const bool setShown = w->pictureSet.front()->isVisibleTo(w);
-    for (const TImage *picture : w->pictureSet)
-        QVERIFY2(picture->isVisibleTo(w) == setShown, at);
+    // The picture set: every picture but Gulpo and the swimming fish.
+    const bool setShown = w.image("imgHappy")->isVisibleTo(w.get());
+    for (const TImage *picture : w->findChildren<TImage *>())
+        if (picture != w.image("imgGulpo") && picture != w.image("imgFish"))
+            QVERIFY2(picture->isVisibleTo(w.get()) == setShown, at);
 
     QVERIFY2(QApplication::activeModalWidget() == nullptr, at);
     // The parking box may come; an error box never.
-    for (; boxesChecked < closer.count(); ++boxesChecked) {
-        const testing::SeenBox &box = closer.boxes().at(boxesChecked);
+    for (; boxesChecked < w.boxes.count(); ++boxesChecked) {
+        const testing::SeenBox &box = w.boxes.boxes().at(boxesChecked);
         QVERIFY2(box.icon != QMessageBox::Critical, qPrintable(box.text));
     }
 }
@@ -218,25 +216,25 @@ void tst_SoakGulpo::randomPlay()
             QTest::mouseMove(window(), cursor);
             break;
         case Release: {
-            const bool wasEating = w->timKutta->enabled();
+            const bool wasEating = w.timer("timKutta")->enabled();
             QTest::mouseRelease(window(), buttons[rng.bounded(4)], {}, cursor);
-            feedings += !wasEating && w->timKutta->enabled();
+            feedings += !wasEating && w.timer("timKutta")->enabled();
             break;
         }
         case Escape: // full screen, also F11: either may leave or enter it
             QTest::keyClick(window(), fullScreen && rng.bounded(2) ? Qt::Key_F11 : Qt::Key_Escape);
             break;
         case SwimTick: // ticks happen only while their timer runs
-            if (w->timFish->enabled())
-                QVERIFY(QMetaObject::invokeMethod(w->timFish, "timeout"));
+            if (w.timer("timFish")->enabled())
+                QVERIFY(QMetaObject::invokeMethod(w.timer("timFish"), "timeout"));
             break;
         case IdleTick:
-            if (w->timGulpo->enabled())
-                QVERIFY(QMetaObject::invokeMethod(w->timGulpo, "timeout"));
+            if (w.timer("timGulpo")->enabled())
+                QVERIFY(QMetaObject::invokeMethod(w.timer("timGulpo"), "timeout"));
             break;
         case EatTick:
-            if (w->timKutta->enabled())
-                QVERIFY(QMetaObject::invokeMethod(w->timKutta, "timeout"));
+            if (w.timer("timKutta")->enabled())
+                QVERIFY(QMetaObject::invokeMethod(w.timer("timKutta"), "timeout"));
             break;
         case Show: // clicked as a user does, when no drag holds the mouse
             if (!Drag::current()) {
@@ -258,12 +256,9 @@ void tst_SoakGulpo::randomPlay()
                 "%lld/%lld/%lld swim/idle/eating tick steps, %lld show clicks, %lld event runs; "
                 "%lld steps in an active drag, %lld feedings, %lld parking boxes\n",
                 seed, steps, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5],
-                counts[6], counts[7], counts[8], drags, feedings, qint64(closer.count()));
+                counts[6], counts[7], counts[8], drags, feedings, qint64(w.boxes.count()));
 
-    if (Drag::current())
-        Drag::current()->cancel();
-    delete w;
-    w = frmMain = nullptr;
+    w.close();
 }
 
 APPLICATION_TEST_MAIN(tst_SoakGulpo)

@@ -6,9 +6,8 @@
 #include "GulpoMain.h"
 #include "SafeFile.h"
 
-#include "ModalBoxWatcher.h"
-#include "MouseDriver.h"
 #include "QuietMessages.h"
+#include "testing/GameWindow.h"
 #include "testing/StoredPicture.h"
 #include "ApplicationTestMain.h"
 
@@ -72,15 +71,15 @@ private slots:
     void settingsFile();
 
 private:
-    QPoint fishCentre() const { return w->imgFish->pos() + QPoint(16, 24); }
+    QPoint fishCentre() const { return w.image("imgFish")->pos() + QPoint(16, 24); }
     void drag(std::initializer_list<QPoint> path)
     {
-        mouse.press(Qt::LeftButton, fishCentre());
+        w.mouse.press(Qt::LeftButton, fishCentre());
         for (QPoint at : path)
-            mouse.moveTo(at);
-        mouse.release(Qt::LeftButton, *(path.end() - 1));
+            w.mouse.moveTo(at);
+        w.mouse.release(Qt::LeftButton, *(path.end() - 1));
     }
-    QString face() const { return storedPictureOf(w.get(), w->imgGulpo); }
+    QString face() const { return storedPictureOf(w.get(), w.image("imgGulpo")); }
     // Sounds that go to the recorder, timed by the test's clock.
     void record(Sounds &sounds)
     {
@@ -88,9 +87,7 @@ private:
         sounds.setClock([this] { return now; });
     }
 
-    std::unique_ptr<TfrmMain> w;
-    testing::MouseDriver mouse;
-    testing::ModalBoxWatcher boxes;
+    testing::GameWindow w;
     SoundList played;
     qint64 now = 0;
     std::optional<testing::QuietMessages> quiet;
@@ -105,25 +102,16 @@ void tst_Sounds::initTestCase()
 void tst_Sounds::init()
 {
     removeSettings();
-    boxes.clear();
-    boxes.start();
-    Game = GameState();
-    w = std::make_unique<TfrmMain>();
-    frmMain = w.get();
-    mouse = testing::MouseDriver(w.get());
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w.open());
     seedGameRandom(20010401);
     played.clear();
     now = 0;
-    record(*w->sounds);
+    record(*w->sounds());
 }
 
 void tst_Sounds::cleanup()
 {
-    if (platform::Drag::current())
-        platform::Drag::current()->cancel();
-    w.reset();
-    boxes.stop();
+    w.close();
     removeSettings();
 }
 
@@ -165,19 +153,19 @@ void tst_Sounds::momentsOfTheGame()
             break;
         case Step::DropOnButton:
             drag({Background, OverBtnEnd});
-            QCOMPARE(boxes.texts(), QStringList{"ここは駐魚禁止です"});
+            QCOMPARE(w.boxes.texts(), QStringList{"ここは駐魚禁止です"});
             break;
         case Step::EscapeDrag:
-            mouse.press(Qt::LeftButton, fishCentre());
-            mouse.moveTo(Background);
+            w.mouse.press(Qt::LeftButton, fishCentre());
+            w.mouse.moveTo(Background);
             QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
-            mouse.release(Qt::LeftButton, Background);
+            w.mouse.release(Qt::LeftButton, Background);
             break;
         case Step::EatTick:
-            tick(w->timKutta);
+            tick(w.timer("timKutta"));
             break;
         case Step::IdleTick:
-            tick(w->timGulpo);
+            tick(w.timer("timGulpo"));
             break;
         }
         now += 1000;
@@ -229,18 +217,18 @@ void tst_Sounds::snoreAtMostEveryTenSeconds()
 
 void tst_Sounds::nothingWhenOff()
 {
-    w->sounds->setOn(false);
+    w->sounds()->setOn(false);
     drag({Background, OverGulpo});
     for (int i = 0; i < 3; ++i)
-        tick(w->timKutta);
+        tick(w.timer("timKutta"));
     drag({Background, OverGulpo, Background});
     for (int i = 0; i < 11; ++i)
-        tick(w->timGulpo);
+        tick(w.timer("timGulpo"));
     QCOMPARE(played, SoundList{});
 
     // A snore not played while off does not hold back the next one.
-    w->sounds->setOn(true);
-    w->sounds->play(Sound::Snore);
+    w->sounds()->setOn(true);
+    w->sounds()->play(Sound::Snore);
     QCOMPARE(played, SoundList{Sound::Snore});
 }
 
@@ -287,7 +275,7 @@ void tst_Sounds::settingsFile()
     // A choice that cannot be kept is said, with the file and the reason.
     const QStringList said{platform::withFullStop(platform::writeFailureMessage(
         QStringLiteral("保存"), path, QString::fromLocal8Bit(std::strerror(EISDIR))))};
-    QCOMPARE(boxes.texts(), remembered ? QStringList() : said);
+    QCOMPARE(w.boxes.texts(), remembered ? QStringList() : said);
 }
 
 APPLICATION_TEST_MAIN(tst_Sounds)

@@ -1,0 +1,98 @@
+// One set-up for the game's suites: a fresh game, as the program starts it,
+// with its window made, known as frmMain and exposed; a mouse that drives the
+// window as the window system would; a watcher that notes and closes every
+// message box. The window's controls are found by their names, as a user's
+// tools find them. A suite keeps one GameWindow, opens it in init() and closes
+// it in cleanup().
+#pragma once
+
+#include "GulpoMain.h"
+#include "ModalBoxWatcher.h"
+#include "MouseDriver.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace testing {
+
+class GameWindow
+{
+public:
+    // A new game; false where its window never came to be seen.
+    [[nodiscard]] bool open()
+    {
+        boxes.clear();
+        boxes.onBox = nullptr;
+        return openAgain();
+    }
+    // Ends the game: a popup or a drag left open goes first, then the window.
+    void close()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (platform::Drag::current())
+            platform::Drag::current()->cancel();
+        m_window.reset();
+        boxes.stop();
+    }
+    // Another game within the same test, as the program started anew; the
+    // boxes seen so far stay noted.
+    [[nodiscard]] bool openAgain()
+    {
+        close();
+        boxes.start();
+        Game = GameState();
+        m_window = std::make_unique<TfrmMain>();
+        frmMain = m_window.get();
+        mouse = MouseDriver(m_window.get());
+        return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    TfrmMain *get() const { return m_window.get(); }
+    TfrmMain *operator->() const { return m_window.get(); }
+
+    platform::TImage *image(const QString &name) const { return control<platform::TImage>(name); }
+    platform::Timer *timer(const QString &name) const { return control<platform::Timer>(name); }
+    QPushButton *button(const QString &name) const { return control<QPushButton>(name); }
+    QLabel *label(const QString &name) const { return control<QLabel>(name); }
+
+    // The window's context menu while it is open, or nullptr.
+    QMenu *openMenu() const
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        return popup && popup == menu() ? menu() : nullptr;
+    }
+    // The context menu, made at the first right click, or nullptr before it.
+    QMenu *menu() const { return m_window->findChild<QMenu *>(QStringLiteral("GameMenu")); }
+    // Opens the context menu with a right click at a point of the window; the
+    // open menu, or nullptr where the click opens none.
+    QMenu *rightClick(QPoint at)
+    {
+        mouse.press(Qt::RightButton, at);
+        if (openMenu())
+            mouse.release(Qt::RightButton, at); // the popup takes it and stays open
+        return openMenu();
+    }
+
+    MouseDriver mouse;
+    ModalBoxWatcher boxes;
+
+private:
+    template<typename T>
+    T *control(const QString &name) const
+    {
+        T *found = m_window->findChild<T *>(name);
+        if (!found)
+            qFatal("the game window has no %s", qPrintable(name));
+        return found;
+    }
+
+    std::unique_ptr<TfrmMain> m_window;
+};
+
+} // namespace testing
