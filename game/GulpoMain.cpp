@@ -146,7 +146,7 @@ void TfrmMain::createControls()
     // order: a later picture lies over an earlier one, the buttons over all.
     static const ControlRow rows[] = {
         // name          field                   left top  w    h    on     auto   stretch picture, caption
-        {"imgGulpo",     &TfrmMain::imgGulpo,     399, 148, 106, 117, true,  false, false, nullptr, nullptr},
+        {"imgGulpo",     &TfrmMain::imgGulpo,     399, 148, 106, 117, true,  false, false, nullptr, "Gulpo"},
         {"imgFish",      &TfrmMain::imgFish,      328, 216, 32,  32,  true,  true,  false, ":/pictures/FishL4.ico", "泳いでいる魚"},
         {"imgHappy",     &TfrmMain::imgHappy,     12,  24,  97,  113, false, true,  false, ":/pictures/Happy.bmp", "うれしい"},
         {"imgSleep",     &TfrmMain::imgSleep,     118, 24,  97,  113, false, true,  false, ":/pictures/Sleep.bmp", "眠っている"},
@@ -216,8 +216,7 @@ void TfrmMain::ShowFace(TImage *face)
     // imgGulpo has no AutoSize: the face stays at its natural size in the
     // top-left corner, whatever the face picture's own Stretch says.
     imgGulpo->copyFrom(*face);
-    // A screen reader names Gulpo by the face it makes, and describes him so.
-    imgGulpo->setAccessibleName(face->accessibleName());
+    // A screen reader calls him Gulpo and tells the face he makes.
     imgGulpo->setAccessibleDescription(face->accessibleName());
 }
 

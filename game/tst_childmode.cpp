@@ -315,7 +315,7 @@ void tst_ChildMode::keyDropsAsAMouseReleaseThere()
     case Drop::Gulpo: // centre 256,136 to 416,160, over imgGulpo at 399,148
         key(Qt::Key_Right, {}, 20);
         key(Qt::Key_Down, {}, 3);
-        QCOMPARE(w.image("imgGulpo")->accessibleName(), "口を開けている");
+        QCOMPARE(w.image("imgGulpo")->accessibleDescription(), "口を開けている");
         break;
     case Drop::Background:
         key(Qt::Key_Left, {}, 4);
@@ -342,7 +342,7 @@ void tst_ChildMode::keyDropsAsAMouseReleaseThere()
     case Drop::Background:
     case Drop::Escape:
         QCOMPARE(fishAt(), before);
-        QCOMPARE(w.image("imgGulpo")->accessibleName(), "うれしい");
+        QCOMPARE(w.image("imgGulpo")->accessibleDescription(), "うれしい");
         QCOMPARE(played, QList<Sound>{Sound::Chirp});
         QVERIFY(w.timer("timFish")->isActive());
         break;

@@ -1,5 +1,5 @@
-// Gulpo's window on today's desktops: what a screen reader calls its pictures
-// and Gulpo named after the face it makes.
+// Gulpo's window on today's desktops: what a screen reader calls its pictures,
+// and Gulpo named Gulpo, with the face he makes as his description.
 #include "Accessibility.h"
 #include "GulpoMain.h"
 
@@ -20,14 +20,15 @@ private slots:
     void picturesNamed_data();
     void picturesNamed();
     void labelAndButtonsNamedByTheirText();
-    void gulpoNamedAfterItsFace();
+    void gulpoNamedWithItsFaceDescribed();
 
 private:
-    QString spokenName(QObject *object) const
+    static QString spoken(QObject *object, QAccessible::Text text)
     {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
-        return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
+        return iface ? iface->text(text) : QStringLiteral("<no interface>");
     }
+    static QString spokenName(QObject *object) { return spoken(object, QAccessible::Name); }
 
     testing::GameWindow w;
 };
@@ -82,25 +83,31 @@ void tst_GulpoMainDesktop::labelAndButtonsNamedByTheirText()
     QCOMPARE(spokenName(w.button("btnEnd")), QStringLiteral("終了"));
 }
 
-void tst_GulpoMainDesktop::gulpoNamedAfterItsFace()
+void tst_GulpoMainDesktop::gulpoNamedWithItsFaceDescribed()
 {
+    QObject *gulpo = w.image("imgGulpo");
+    // A screen reader calls him Gulpo whatever his face, and tells the face.
+    const auto heard = [gulpo](const char *face) {
+        QCOMPARE(spoken(gulpo, QAccessible::Name), QStringLiteral("Gulpo"));
+        QCOMPARE(spoken(gulpo, QAccessible::Description), QString::fromUtf8(face));
+    };
     // Asleep from the start; awake and happy on the tenth idle tick, asleep again on the eleventh.
-    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("眠っている"));
+    heard("眠っている");
     for (int i = 0; i < 9; ++i)
         tick(w.timer("timGulpo"));
-    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("眠っている"));
+    heard("眠っている");
     tick(w.timer("timGulpo"));
-    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("うれしい"));
+    heard("うれしい");
     tick(w.timer("timGulpo"));
-    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("眠っている"));
+    heard("眠っている");
 
     // The eating sequence: happy, having eaten, asleep.
     tick(w.timer("timKutta"));
-    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("うれしい"));
+    heard("うれしい");
     tick(w.timer("timKutta"));
-    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("食べ終わった"));
+    heard("食べ終わった");
     tick(w.timer("timKutta"));
-    QCOMPARE(spokenName(w.image("imgGulpo")), QStringLiteral("眠っている"));
+    heard("眠っている");
 }
 
 QTEST_MAIN(tst_GulpoMainDesktop)
