@@ -85,29 +85,21 @@ void tst_GulpoMainDesktop::labelAndButtonsNamedByTheirText()
 
 void tst_GulpoMainDesktop::gulpoNamedWithItsFaceDescribed()
 {
-    QObject *gulpo = w.image("imgGulpo");
     // A screen reader calls him Gulpo whatever his face, and tells the face.
-    const auto heard = [gulpo](const char *face) {
-        QCOMPARE(spoken(gulpo, QAccessible::Name), QStringLiteral("Gulpo"));
-        QCOMPARE(spoken(gulpo, QAccessible::Description), QString::fromUtf8(face));
+    // Asleep from the start; awake and happy on the tenth idle tick, asleep
+    // again on the eleventh; then the eating sequence: happy, having eaten, asleep.
+    const struct { const char *timer; int ticks; const char *face; } steps[] = {
+        {"timGulpo", 0, "眠っている"}, {"timGulpo", 9, "眠っている"}, {"timGulpo", 1, "うれしい"},
+        {"timGulpo", 1, "眠っている"}, {"timKutta", 1, "うれしい"}, {"timKutta", 1, "食べ終わった"},
+        {"timKutta", 1, "眠っている"},
     };
-    // Asleep from the start; awake and happy on the tenth idle tick, asleep again on the eleventh.
-    heard("眠っている");
-    for (int i = 0; i < 9; ++i)
-        tick(w.timer("timGulpo"));
-    heard("眠っている");
-    tick(w.timer("timGulpo"));
-    heard("うれしい");
-    tick(w.timer("timGulpo"));
-    heard("眠っている");
-
-    // The eating sequence: happy, having eaten, asleep.
-    tick(w.timer("timKutta"));
-    heard("うれしい");
-    tick(w.timer("timKutta"));
-    heard("食べ終わった");
-    tick(w.timer("timKutta"));
-    heard("眠っている");
+    QObject *gulpo = w.image("imgGulpo");
+    for (const auto &step : steps) {
+        for (int i = 0; i < step.ticks; ++i)
+            tick(w.timer(QString::fromLatin1(step.timer)));
+        QCOMPARE(spoken(gulpo, QAccessible::Name), QStringLiteral("Gulpo"));
+        QCOMPARE(spoken(gulpo, QAccessible::Description), QString::fromUtf8(step.face));
+    }
 }
 
 QTEST_MAIN(tst_GulpoMainDesktop)
