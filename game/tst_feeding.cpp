@@ -85,17 +85,7 @@ private slots:
 
 private:
     QWindow *window() const { return w->windowHandle(); }
-    // A point on the fish below imgAngry, which covers its top when the set is shown.
-    QPoint fishCentre() const { return w.image("imgFish")->pos() + QPoint(16, 24); }
-    void press(Qt::MouseButton button = Qt::LeftButton) { w.mouse.press(button, fishCentre()); }
-    // A whole drag with the left button, from the fish through the given points.
-    void drag(std::initializer_list<QPoint> path)
-    {
-        press();
-        for (QPoint at : path)
-            w.mouse.moveTo(at);
-        w.mouse.release(Qt::LeftButton, *(path.end() - 1));
-    }
+    void press(Qt::MouseButton button = Qt::LeftButton) { w.mouse.press(button, w.fishCentre()); }
     // Where the placement rule puts the fish for the cursor at a client point.
     QPoint placed(QPoint at) const
     {
@@ -177,7 +167,7 @@ void tst_Feeding::pressStopsFishAndWaitsForThreshold()
     QFETCH(QPoint, offset);
     QFETCH(bool, active);
 
-    const QPoint start = fishCentre();
+    const QPoint start = w.fishCentre();
     press();
     checkTimers(false, true, false);
     QVERIFY(Drag::current());
@@ -355,7 +345,7 @@ void tst_Feeding::feedingRunsThreeTicks()
         // The kind that NewFish will draw at the drop.
         const int kind = mirror.bounded(1, 6);
 
-        drag({Background, OverGulpo});
+        w.drag({Background, OverGulpo});
         QCOMPARE(Drag::current(), nullptr);
         QCOMPARE(face(), "imgHappy");
         QVERIFY(w.image("imgFish")->isHidden());
@@ -401,9 +391,9 @@ void tst_Feeding::dropElsewhereFace()
     for (int i = 0; i < drops; ++i) {
         const QPoint there = i % 2 ? Background : OtherBackground;
         if (overGulpo)
-            drag({there, OverGulpo, there});
+            w.drag({there, OverGulpo, there});
         else
-            drag({there});
+            w.drag({there});
         QString expected = QStringLiteral("imgHappy");
         if (overGulpo)
             expected = mirror.bounded(2) == 0 ? QStringLiteral("imgAngry") : QStringLiteral("imgWeep");
@@ -421,17 +411,17 @@ void tst_Feeding::dropElsewhereFace()
 
 void tst_Feeding::passedOverSurvivesFeeding()
 {
-    drag({Background, OverGulpo});
+    w.drag({Background, OverGulpo});
     for (int i = 0; i < 3; ++i)
         tick(w.timer("timKutta"));
     QVERIFY(Game.PassedOver);
 
     // The next drag never comes near Gulpo and is still judged by the meal.
-    drag({Background});
+    w.drag({Background});
     QVERIFY(face() == "imgAngry" || face() == "imgWeep");
     QVERIFY(!Game.PassedOver);
     // The one after that by its own path again.
-    drag({OtherBackground});
+    w.drag({OtherBackground});
     QCOMPARE(face(), "imgHappy");
 }
 
@@ -567,7 +557,7 @@ void tst_Feeding::endingWithoutTarget()
     if (ending == Ending::OverPictureSet)
         w->btnDisplayClick();
     Game.PassedOver = passedOver; // as a meal leaves it
-    const QPoint start = fishCentre();
+    const QPoint start = w.fishCentre();
     press();
     QPoint at = start;
     switch (ending) {
@@ -654,7 +644,7 @@ void tst_Feeding::dropOnButtonIsToldOff()
         QTest::keyClick(box, Qt::Key_Escape); // the escape button closes it
     };
 
-    drag({Background, OverGulpo, Background, at});
+    w.drag({Background, OverGulpo, Background, at});
     QCOMPARE(w.boxes.texts(), QStringList{"ここは駐魚禁止です"});
     QCOMPARE(seen.title, platform::applicationTitle());
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
@@ -758,7 +748,7 @@ void tst_Feeding::touchDrag()
     QFETCH(QStringList, box);
 
     QWidget *const on = w.get();
-    QTest::touchEvent(on, touchScreen.get()).press(0, fishCentre(), on);
+    QTest::touchEvent(on, touchScreen.get()).press(0, w.fishCentre(), on);
     QVERIFY(Drag::current());
     QCOMPARE(Drag::current()->control(), w.image("imgFish"));
     checkTimers(false, true, false);

@@ -60,7 +60,6 @@ private slots:
     void choiceOutlivesTheWindow();
 
 private:
-    QPoint fishCentre() const { return w.image("imgFish")->pos() + QPoint(16, 24); }
     // The game's sounds go to played.
     void hearSounds() { w->sounds()->setOutput([this](Sound sound) { played.append(sound); }); }
     // The program started anew.
@@ -127,7 +126,7 @@ void tst_GameMenu::rightClick()
         at = OverLabel;
         break;
     case Where::WhileEating:
-        w.mouse.press(Qt::LeftButton, fishCentre());
+        w.mouse.press(Qt::LeftButton, w.fishCentre());
         w.mouse.moveTo(Background);
         w.mouse.moveTo(OverGulpo);
         w.mouse.release(Qt::LeftButton, OverGulpo);
@@ -135,10 +134,10 @@ void tst_GameMenu::rightClick()
         at = w.image("imgFish")->geometry().center(); // where the fish was
         break;
     case Where::Fish:
-        at = fishCentre();
+        at = w.fishCentre();
         break;
     case Where::DuringDrag:
-        w.mouse.press(Qt::LeftButton, fishCentre());
+        w.mouse.press(Qt::LeftButton, w.fishCentre());
         w.mouse.moveTo(Background);
         QVERIFY(Drag::current() && Drag::current()->isActive());
         break;

@@ -71,14 +71,6 @@ private slots:
     void settingsFile();
 
 private:
-    QPoint fishCentre() const { return w.image("imgFish")->pos() + QPoint(16, 24); }
-    void drag(std::initializer_list<QPoint> path)
-    {
-        w.mouse.press(Qt::LeftButton, fishCentre());
-        for (QPoint at : path)
-            w.mouse.moveTo(at);
-        w.mouse.release(Qt::LeftButton, *(path.end() - 1));
-    }
     QString face() const { return storedPictureOf(w.get(), w.image("imgGulpo")); }
     // Sounds that go to the recorder, timed by the test's clock.
     void record(Sounds &sounds)
@@ -143,20 +135,20 @@ void tst_Sounds::momentsOfTheGame()
     for (Step step : steps) {
         switch (step) {
         case Step::DropOnGulpo:
-            drag({Background, OverGulpo});
+            w.drag({Background, OverGulpo});
             break;
         case Step::DropOnBackground:
-            drag({Background});
+            w.drag({Background});
             break;
         case Step::DropAfterGulpo:
-            drag({Background, OverGulpo, Background});
+            w.drag({Background, OverGulpo, Background});
             break;
         case Step::DropOnButton:
-            drag({Background, OverBtnEnd});
+            w.drag({Background, OverBtnEnd});
             QCOMPARE(w.boxes.texts(), QStringList{"ここは駐魚禁止です"});
             break;
         case Step::EscapeDrag:
-            w.mouse.press(Qt::LeftButton, fishCentre());
+            w.mouse.press(Qt::LeftButton, w.fishCentre());
             w.mouse.moveTo(Background);
             QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
             w.mouse.release(Qt::LeftButton, Background);
@@ -177,7 +169,7 @@ void tst_Sounds::angerAndTearsHaveTheirOwnSounds()
 {
     for (int i = 0; i < 8; ++i) {
         played.clear();
-        drag({Background, OverGulpo, Background});
+        w.drag({Background, OverGulpo, Background});
         const QString shown = face();
         QVERIFY2(shown == "imgAngry" || shown == "imgWeep", qPrintable(shown));
         QCOMPARE(played, SoundList{shown == "imgAngry" ? Sound::Grumble : Sound::Sob});
@@ -218,10 +210,10 @@ void tst_Sounds::snoreAtMostEveryTenSeconds()
 void tst_Sounds::nothingWhenOff()
 {
     w->sounds()->setOn(false);
-    drag({Background, OverGulpo});
+    w.drag({Background, OverGulpo});
     for (int i = 0; i < 3; ++i)
         tick(w.timer("timKutta"));
-    drag({Background, OverGulpo, Background});
+    w.drag({Background, OverGulpo, Background});
     for (int i = 0; i < 11; ++i)
         tick(w.timer("timGulpo"));
     QCOMPARE(played, SoundList{});

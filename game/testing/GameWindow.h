@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 namespace testing {
@@ -60,6 +61,18 @@ public:
     platform::Timer *timer(const QString &name) const { return control<platform::Timer>(name); }
     QPushButton *button(const QString &name) const { return control<QPushButton>(name); }
     QLabel *label(const QString &name) const { return control<QLabel>(name); }
+
+    // A point on the fish below imgAngry, which covers its top when the
+    // picture set is shown.
+    QPoint fishCentre() const { return image(QStringLiteral("imgFish"))->pos() + QPoint(16, 24); }
+    // A whole drag with the left button, from the fish through the given points.
+    void drag(std::initializer_list<QPoint> path)
+    {
+        mouse.press(Qt::LeftButton, fishCentre());
+        for (QPoint at : path)
+            mouse.moveTo(at);
+        mouse.release(Qt::LeftButton, *(path.end() - 1));
+    }
 
     // The window's context menu while it is open, or nullptr.
     QMenu *openMenu() const
