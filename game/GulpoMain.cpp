@@ -349,15 +349,12 @@ void TfrmMain::btnDragOver(QWidget *, QWidget *, QPoint, platform::DragState, bo
 
 void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
 {
-    const bool onButton = qobject_cast<QPushButton *>(target);
-    const DropOn on = target == imgGulpo ? DropOn::Gulpo : onButton ? DropOn::Button : DropOn::Elsewhere;
-    const Outcome outcome = dragEnded(Game, on, gameRandom);
-    if (on == DropOn::Gulpo) {
+    if (target == imgGulpo) {
         timGulpo->setEnabled(false);
         timFish->setEnabled(false);
         timKutta->setEnabled(true);
         imgFish->hide();
-        act(outcome);
+        act(dragEnded(Game, DropOn::Gulpo, gameRandom));
         NewFish();
         announceMeal();
         return;
@@ -371,6 +368,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     moveFish(fishAfterDrag(fish.topLeft(), swingArea(fish, Game), area,
                            {m_stage.toDesigned(btnEnd->geometry()), m_stage.toDesigned(btnDisplay->geometry())},
                            fishAtPress));
+    const bool onButton = qobject_cast<QPushButton *>(target);
     if (onButton && m_childMode->isOn()) {
         // No box to read: the fish goes back where it was picked up.
         moveFish(fishAtPress);
@@ -378,6 +376,8 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     } else if (onButton) {
         ScreenCentredBox(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this).exec();
     }
+    // Taken after the box, whose loop lets Gulpo's idle ticks go on.
+    const Outcome outcome = dragEnded(Game, onButton ? DropOn::Button : DropOn::Elsewhere, gameRandom);
     act(outcome);
     timFish->setEnabled(true);
     timGulpo->setEnabled(true);

@@ -626,6 +626,7 @@ void tst_Feeding::dropOnButtonIsToldOff()
         QPoint screenCentre;
         QString faceMeanwhile;
         bool fishTimerMeanwhile = true;
+        int idleMeanwhile = 0;
     } seen;
     w.boxes.onBox = [&](QMessageBox *box) {
         seen.title = box->windowTitle();
@@ -641,6 +642,9 @@ void tst_Feeding::dropOnButtonIsToldOff()
         seen.screenCentre = box->screen()->geometry().center();
         seen.faceMeanwhile = face();
         seen.fishTimerMeanwhile = w.timer("timFish")->enabled();
+        // Gulpo's idle cycle goes on while the box waits.
+        tick(w.timer("timGulpo"));
+        seen.idleMeanwhile = Game.IdleCount;
         QTest::keyClick(box, Qt::Key_Escape); // the escape button closes it
     };
 
@@ -666,6 +670,8 @@ void tst_Feeding::dropOnButtonIsToldOff()
     // Left beside the cursor it would lie under the button: back where it was grabbed.
     QCOMPARE(w.image("imgFish")->pos(), QPoint(240, 120));
     QVERIFY(!Game.PassedOver);
+    QVERIFY(seen.idleMeanwhile > 0);
+    QCOMPARE(Game.IdleCount, seen.idleMeanwhile); // the box's end keeps what went on meanwhile
     checkTimers(true, true, false);
     // The release was the drag's, not a click on the button.
     QVERIFY(w->isVisible());
