@@ -90,8 +90,6 @@ void tst_GulpoMain::windowAsDesigned()
 
     // The label sizes itself to its text.
     QCOMPARE(w.label("Label1")->geometry(), QRect(QPoint(136, 0), w.label("Label1")->sizeHint()));
-    QCOMPARE(w.button("btnDisplay")->geometry(), QRect(400, 272, 105, 33));
-    QCOMPARE(w.button("btnEnd")->geometry(), QRect(400, 312, 105, 33));
     for (const QTimer *timer : {w.timer("timGulpo"), w.timer("timFish"), w.timer("timKutta")})
         QCOMPARE(timer->interval(), 1000);
 
@@ -140,7 +138,7 @@ void tst_GulpoMain::controls_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("autoSize");
     QTest::addColumn<bool>("stretch");
-    QTest::addColumn<Graphic::Kind>("kind"); // of the graphic held after start-up
+    QTest::addColumn<Graphic::Kind>("kind"); // of the graphic held after start-up; None: no picture
 
     const auto bmp = Graphic::Kind::Bitmap;
     const auto ico = Graphic::Kind::Icon;
@@ -161,6 +159,9 @@ void tst_GulpoMain::controls_data()
     for (const auto &[name, at] : fish)
         QTest::newRow(name) << name << QRect(at, QSize(33, 33)) << false << false << false << ico;
     QTest::newRow("imgKutta") << "imgKutta" << QRect(8, 144, 97, 113) << false << false << false << bmp;
+    const auto none = Graphic::Kind::None;
+    QTest::newRow("btnEnd") << "btnEnd" << QRect(400, 312, 105, 33) << true << false << false << none;
+    QTest::newRow("btnDisplay") << "btnDisplay" << QRect(400, 272, 105, 33) << true << false << false << none;
 }
 
 void tst_GulpoMain::controls()
@@ -172,10 +173,14 @@ void tst_GulpoMain::controls()
     QFETCH(bool, stretch);
     QFETCH(Graphic::Kind, kind);
 
-    const TImage *picture = image(name);
-    QVERIFY(picture);
-    QCOMPARE(picture->geometry(), geometry);
-    QCOMPARE(picture->isVisible(), visible);
+    const QWidget *control = w->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->isVisible(), visible);
+    const auto *picture = qobject_cast<const TImage *>(control);
+    QCOMPARE(picture != nullptr, kind != Graphic::Kind::None);
+    if (!picture)
+        return;
     QCOMPARE(picture->property("AutoSize").toBool(), autoSize);
     QCOMPARE(picture->property("Stretch").toBool(), stretch);
     QCOMPARE(picture->graphic().kind(), kind);
