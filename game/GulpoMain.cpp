@@ -56,9 +56,14 @@ struct ControlRow
     const char *caption; // a label's or button's text; what a screen reader calls a picture
 };
 
-void build(TImage *&image, const ControlRow &row, QWidget *window)
+// Each kind of control made from its row, as a child of window.
+template<typename Control>
+Control *build(const ControlRow &row, QWidget *window);
+
+template<>
+TImage *build(const ControlRow &row, QWidget *window)
 {
-    image = new TImage(window);
+    auto *image = new TImage(window);
     image->setGeometry(row.left, row.top, row.width, row.height);
     image->setAutoSize(row.autoSize);
     image->setStretch(row.stretch);
@@ -67,28 +72,34 @@ void build(TImage *&image, const ControlRow &row, QWidget *window)
     if (row.caption)
         image->setAccessibleName(QString::fromUtf8(row.caption));
     image->setVisible(row.on);
+    return image;
 }
 
-void build(QLabel *&label, const ControlRow &row, QWidget *window)
+template<>
+QLabel *build(const ControlRow &row, QWidget *window)
 {
-    label = new QLabel(QString::fromUtf8(row.caption), window);
+    auto *label = new QLabel(QString::fromUtf8(row.caption), window);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(row.left, row.top, row.width, row.height);
     if (row.autoSize)
         label->adjustSize();
     label->setVisible(row.on);
+    return label;
 }
 
-void build(QPushButton *&button, const ControlRow &row, QWidget *window)
+template<>
+QPushButton *build(const ControlRow &row, QWidget *window)
 {
-    button = new QPushButton(QString::fromUtf8(row.caption), window);
+    auto *button = new QPushButton(QString::fromUtf8(row.caption), window);
     button->setGeometry(row.left, row.top, row.width, row.height);
     button->setVisible(row.on);
+    return button;
 }
 
-void build(Timer *&timer, const ControlRow &row, QWidget *window)
+template<>
+Timer *build(const ControlRow &row, QWidget *window)
 {
-    timer = new Timer(QString::fromUtf8(row.name), row.on, window);
+    return new Timer(QString::fromUtf8(row.name), row.on, window);
 }
 
 } // namespace
@@ -176,11 +187,13 @@ void TfrmMain::createControls()
     auto setPicture = pictureSet.begin();
     for (const ControlRow &row : rows) {
         std::visit([&](auto field) {
-            build(this->*field, row, this);
-            (this->*field)->setObjectName(QString::fromUtf8(row.name));
-            if constexpr (std::is_same_v<decltype(field), TImage *TfrmMain::*>) {
+            using Control = std::remove_pointer_t<std::remove_reference_t<decltype(this->*field)>>;
+            Control *control = build<Control>(row, this);
+            control->setObjectName(QString::fromUtf8(row.name));
+            this->*field = control;
+            if constexpr (std::is_same_v<Control, TImage>) {
                 if (field != &TfrmMain::imgGulpo && field != &TfrmMain::imgFish)
-                    *setPicture++ = this->*field;
+                    *setPicture++ = control;
             }
         }, row.field);
     }
