@@ -8,7 +8,9 @@
 #include "Settings.h"
 #include "StrToInt.h"
 #include "TCalendar.h"
+#include "TodayMark.h"
 #include "YearBox.h"
+#include "YearNavigation.h"
 #include "YearPage.h"
 
 #include <QAction>
@@ -51,9 +53,6 @@ constexpr QRect GridPlaces[12] = {
 };
 constexpr QRect YearBoxPlace{272, 0, 65, 27};
 const QColor Olive{128, 128, 0};
-// The years the window shows.
-constexpr int FirstYear = 1;
-constexpr int LastYear = 9998;
 const QString ColoursKey = QStringLiteral("HolidayColours");
 
 void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
@@ -186,6 +185,8 @@ TForm1::TForm1(QWidget *parent)
 
     if (rememberedColours())
         applyColours(true);
+    m_navigation = new YearNavigation(this);
+    m_todayMark = new TodayMark(Calendar, QString::fromLatin1(SettingsApplication), this);
     // The menu and its shortcuts are not needed for the first frame.
     QTimer::singleShot(0, this, [this] { platform::guarded([this] { createActions(); }); });
 
@@ -214,6 +215,7 @@ void TForm1::createActions()
 
     addAction(actPrint);
     addAction(actSave);
+    m_navigation->createActions();
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent *event)
@@ -228,9 +230,19 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
             m_menu->addSeparator();
             m_menu->addAction(actPrint);
             m_menu->addAction(actSave);
+            // The year and today.
+            m_menu->addSeparator();
+            m_menu->addAction(m_navigation->actThisYear);
+            m_menu->addAction(m_todayMark->action());
         }
         m_menu->popup(event->globalPos());
     });
+}
+
+void TForm1::wheelEvent(QWheelEvent *event)
+{
+    // Grids, labels and the year box leave the wheel to the window.
+    platform::guarded([this, event] { m_navigation->wheel(event); });
 }
 
 void TForm1::setColoursOn(bool on)
@@ -331,8 +343,12 @@ void TForm1::FormCreate()
     }
 }
 
-void TForm1::Edit1KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+void TForm1::Edit1KeyDown(QObject *, int &Key, Qt::KeyboardModifiers Shift)
 {
+    if (m_navigation->yearBoxKey(Key, Shift)) {
+        Key = 0;
+        return;
+    }
     // Keypad Enter and Enter with any modifiers act as Enter.
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
         return;
@@ -342,7 +358,7 @@ void TForm1::Edit1KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
 
 void ApplyYear(int Year)
 {
-    if (Year < FirstYear || Year > LastYear)
+    if (Year < TForm1::FirstYear || Year > TForm1::LastYear)
         return;
     for (int i = 1; i <= 12; ++i) {
         TCalendar *calendar = Form1->calendar(i);

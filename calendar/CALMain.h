@@ -18,7 +18,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPrinter;
+class TodayMark;
 class YearBox;
+class YearNavigation;
 
 namespace platform {
 class TCalendar;
@@ -71,6 +73,14 @@ public:
     std::function<bool(QPrinter *)> choosePrinter;
     std::function<QString(const QString &suggested)> chooseSaveFile;
 
+    // The years the window shows.
+    static constexpr int FirstYear = 1;
+    static constexpr int LastYear = 9998;
+
+    // Moving through the years without typing, and today's frame.
+    YearNavigation *navigation() const { return m_navigation; }
+    TodayMark *todayMark() const { return m_todayMark; }
+
     // A name typed without .pdf or .png takes the suffix of the chosen filter.
     static QString withSuffix(const QString &fileName, bool pngChosen);
 
@@ -82,6 +92,7 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void createActions();
@@ -93,6 +104,8 @@ private:
     bool m_coloursOn = false;
     DayColours m_dayColours;
     QMenu *m_menu = nullptr;
+    YearNavigation *m_navigation = nullptr;
+    TodayMark *m_todayMark = nullptr;
 };
 
 extern TForm1 *Form1;

@@ -195,6 +195,14 @@ QString TCalendar::dayDescription(QDate date) const
     return m_dayDescription && date.isValid() ? m_dayDescription(date) : QString();
 }
 
+void TCalendar::setMarkedDate(QDate date)
+{
+    if (date == m_markedDate)
+        return;
+    m_markedDate = date;
+    update();
+}
+
 QRect TCalendar::clientRect() const
 {
     return rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
@@ -323,6 +331,16 @@ void TCalendar::paintEvent(QPaintEvent *)
                 const int x = cell.left() + (cell.width() - t.width) / 2;
                 const int y = cell.top() + (cell.height() - metrics.height()) / 2;
                 p.drawStaticText(x, y, t.text);
+                p.restore();
+            }
+
+            if (m_markedDate.isValid() && r > 0 && dateAt(c, r) == m_markedDate) {
+                // Drawn before the focus rectangle, which stays visible on it.
+                p.save();
+                const QRect outer = cell.adjusted(-1, -1, 1, 1);
+                const QRect inner = outer.adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth);
+                p.setClipRegion(QRegion(outer).subtracted(QRegion(inner)));
+                p.fillRect(outer, MarkColour);
                 p.restore();
             }
 

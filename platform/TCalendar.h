@@ -6,6 +6,7 @@
 // a sunken border, raised header cells, equal cells sized from the client area.
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QLocale>
 #include <QStaticText>
@@ -95,6 +96,14 @@ public:
     bool hasDayDescription() const { return bool(m_dayDescription); }
     QString dayDescription(QDate date) const;
 
+    // Optional: a date whose cell gets a frame wherever the grid shows it.
+    // The frame lies on the grid lines and the cell's outermost pixels, clear
+    // of the number, so the cell keeps its own colours. Invalid: no frame.
+    void setMarkedDate(QDate date);
+    QDate markedDate() const { return m_markedDate; }
+    static constexpr QColor MarkColour{230, 110, 0};
+    static constexpr int MarkWidth = 2;
+
     // The seven abbreviated weekday names, Sunday first, with English names
     // standing in for any the locale leaves empty. In the narrow form, the
     // shortest the locale has ("S", "M" ... in English).
@@ -145,6 +154,7 @@ private:
     QStringList m_narrowWeekdayNames;
     DayColour m_dayColour;
     DayDescription m_dayDescription;
+    QDate m_markedDate;
 
     // Cell texts laid out once for all grids: shaping a text costs far more
     // than drawing it, and the grids only ever show 31 day numbers and 7
