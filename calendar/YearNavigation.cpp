@@ -60,9 +60,8 @@ void YearNavigation::wheel(QWheelEvent *event)
     if (notches == 0)
         return;
     m_wheelAngle -= notches * Notch;
-    // Turning down shows later years; what the last year cannot take is dropped.
-    if (!step(-notches))
-        m_wheelAngle = 0;
+    // Turning down shows later years.
+    step(-notches);
 }
 
 bool YearNavigation::step(int years)

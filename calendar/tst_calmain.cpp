@@ -666,7 +666,9 @@ void tst_CALMain::contextMenuPlaces()
     if (ours) {
         QTRY_VERIFY(Form1->contextMenu() && Form1->contextMenu()->isVisible());
         QList<QAction *> entries = Form1->contextMenu()->actions();
-        QCOMPARE(entries.size(), 4);
+        // Other commands follow in blocks of their own, checked by their suites.
+        QVERIFY(entries.size() >= 4);
+        QVERIFY(entries.size() == 4 || entries.at(4)->isSeparator());
         QCOMPARE(entries.at(0)->text(), QStringLiteral("祝日と土日を色分け"));
         QVERIFY(entries.at(0)->isCheckable());
         QVERIFY(entries.at(1)->isSeparator());

@@ -1,12 +1,13 @@
 // The one set-up of Tenro's suites: the window made as the program makes it,
-// with the grids' clock on a chosen day, shown and set as Form1; closing it
-// (or the fixture going away) deletes the window and puts Form1 and the clock
-// back, so that no suite resets them itself.
+// with the grids' clock and today's frame's on a chosen day, shown and set as
+// Form1; closing it (or the fixture going away) deletes the window and puts
+// Form1 and the clocks back, so that no suite resets them itself.
 #pragma once
 
 #include "CALMain.h"
 #include "CommandLine.h"
 #include "TCalendar.h"
+#include "TodayMark.h"
 
 #include <QAction>
 #include <QDate>
@@ -35,6 +36,8 @@ public:
     {
         close();
         platform::TCalendar::setClock([today = start.today] { return today; });
+        // Today's frame keeps the same day, at noon.
+        TodayMark::setClock([today = start.today] { return QDateTime(today, QTime(12, 0)); });
         openWindow(start.year);
         if (!(start.active ? QTest::qWaitForWindowActive(Form1) : QTest::qWaitForWindowExposed(Form1)))
             return false;
@@ -47,6 +50,7 @@ public:
         delete Form1;
         Form1 = nullptr;
         platform::TCalendar::setClock({});
+        TodayMark::setClock({});
     }
 };
 
