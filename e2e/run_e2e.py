@@ -646,6 +646,24 @@ def test_tenro_middle_press_selects_year(build):
     check(len(windows_of(app.process)) == 1, "the year box held more than the typed year")
 
 
+def test_tenro_wheel_and_page_keys_move_years(build):
+    app = Tenro(build)
+    app.enter_year("2001")
+    wait_for_grids(app, 2001)
+    # A wheel notch down over a grid shows the next year, up the one before.
+    xdotool("mousemove", *app.screen(GRID_LEFTS[1] + 70, GRID_TOPS[1] + 60), "click", "5")
+    wait_for_grids(app, 2002)
+    xdotool("click", "--repeat", "2", "--delay", "50", "4")
+    wait_for_grids(app, 2000)
+    # Page Down in the year box, which still has the focus; Ctrl+Page Up anywhere.
+    focus(app.window)
+    xdotool("key", "Next")
+    wait_for_grids(app, 2001)
+    xdotool("key", "ctrl+Prior")
+    wait_for_grids(app, 2000)
+    check(len(windows_of(app.process)) == 1, "moving through the years opened a window")
+
+
 def test_tenro_renamed_copy_keeps_its_caption(build):
     # The caption is the window's own; the program file's name titles the boxes.
     copy = pathlib.Path(tempfile.mkdtemp(prefix="e2e-renamed-")) / "kalender"
@@ -677,6 +695,7 @@ CASES = [
     test_tenro_invalid_text_shows_error_box,
     test_tenro_typing_after_error_box_replaces_year,
     test_tenro_middle_press_selects_year,
+    test_tenro_wheel_and_page_keys_move_years,
     test_tenro_renamed_copy_keeps_its_caption,
     test_tenro_closed_by_window_manager_ends_with_status_0,
     test_gulpo_starts_asleep_with_fish_at_start,
