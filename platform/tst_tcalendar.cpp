@@ -118,6 +118,8 @@ private slots:
     void dayColours_data();
     void dayColours();
     void dayColourUnsetOrInvalidPaintsAsWithout();
+    void markedDate_data();
+    void markedDate();
     void tooltips_data();
     void tooltips();
 };
@@ -779,6 +781,51 @@ void tst_TCalendar::dayColourUnsetOrInvalidPaintsAsWithout()
     g.grid.setDayColour([](QDate) { return QColor(Qt::red); });
     QVERIFY(g.grid.grab().toImage() != plain);
     g.grid.setDayColour({});
+    QCOMPARE(g.grid.grab().toImage(), plain);
+}
+
+void tst_TCalendar::markedDate_data()
+{
+    QTest::addColumn<QDate>("marked");
+    QTest::addColumn<int>("framedDay"); // 0: the grid looks as without a mark
+    // January 2001: the 1st is a Monday, the 6th a Saturday, the 7th a Sunday;
+    // the 14th is selected.
+    QTest::newRow("a day of the month shown") << QDate(2001, 1, 20) << 20;
+    QTest::newRow("the selected day") << QDate(2001, 1, 14) << 14;
+    QTest::newRow("in the first column") << QDate(2001, 1, 7) << 7;
+    QTest::newRow("in the last column") << QDate(2001, 1, 6) << 6;
+    QTest::newRow("the same day of another month") << QDate(2001, 2, 20) << 0;
+    QTest::newRow("the same day of another year") << QDate(2002, 1, 20) << 0;
+    QTest::newRow("no date") << QDate() << 0;
+}
+
+// The frame takes the grid lines round the cell and the cell's outermost
+// pixels, and nothing else.
+void tst_TCalendar::markedDate()
+{
+    QFETCH(QDate, marked);
+    QFETCH(int, framedDay);
+    GridOn g(QDate(2001, 1, 14));
+    const QImage plain = g.grid.grab().toImage();
+    g.grid.setMarkedDate(marked);
+    const QImage image = g.grid.grab().toImage();
+    QRect outer;
+    if (framedDay) {
+        const QPoint at = cellOfDay(g.grid, framedDay);
+        outer = g.grid.cellRect(at.x(), at.y()).adjusted(-1, -1, 1, 1);
+    }
+    const QRect inner = outer.adjusted(TCalendar::MarkWidth, TCalendar::MarkWidth, -TCalendar::MarkWidth,
+                                       -TCalendar::MarkWidth);
+    QList<QPoint> wrong;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool ring = outer.contains(x, y) && !inner.contains(x, y);
+            if (image.pixel(x, y) != (ring ? TCalendar::MarkColour.rgb() : plain.pixel(x, y)))
+                wrong << QPoint(x, y);
+        }
+    }
+    QCOMPARE(wrong, QList<QPoint>());
+    g.grid.setMarkedDate({});
     QCOMPARE(g.grid.grab().toImage(), plain);
 }
 
