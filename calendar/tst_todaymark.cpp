@@ -360,7 +360,7 @@ void tst_TodayMark::waitForMidnight_data()
     QTest::newRow("50 ms to midnight") << QDateTime(day, QTime(23, 59, 59, 950)) << 50;
     QTest::newRow("the last millisecond") << QDateTime(day, QTime(23, 59, 59, 999)) << 1;
     QTest::newRow("in UTC") << QDateTime(day, QTime(23, 59), QTimeZone::utc()) << 60 * 1000;
-    QTest::newRow("in Tokyo") << QDateTime(day, QTime(23, 58), QTimeZone("Asia/Tokyo")) << 2 * 60 * 1000;
+    QTest::newRow("nine hours east of UTC") << QDateTime(day, QTime(23, 58), QTimeZone(9 * 3600)) << 2 * 60 * 1000;
     QTest::newRow("no moment") << QDateTime() << TodayMark::MaxWait;
 }
 
