@@ -288,7 +288,7 @@ void TForm1::PrintYear()
         platform::showError(QStringLiteral("印刷できませんでした"));
         return;
     }
-    const yearpage::Style style{TCalendar::weekdayNames(locale()), m_coloursOn};
+    const yearpage::Style style{TCalendar::weekdayNames(locale()), {}};
     QString file;
     QString failure;
     const auto toFile = [&](const QString &fileName, const QPageLayout &layout, int resolution) {
@@ -318,7 +318,7 @@ void TForm1::SaveYear()
     const QString fileName = chooseSaveFile(QDir(folder).filePath(QString::number(year) + QStringLiteral(".pdf")));
     if (fileName.isEmpty())
         return;
-    const platform::WriteResult saved = yearpage::save(fileName, year, {TCalendar::weekdayNames(locale()), m_coloursOn});
+    const platform::WriteResult saved = yearpage::save(fileName, year, {TCalendar::weekdayNames(locale()), {}});
     if (!saved.ok())
         platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), fileName, saved.failure));
 }

@@ -3,6 +3,7 @@
 #include "CALMain.h"
 #include "Holidays.h"
 #include "QtOptions.h"
+#include "TCalendar.h"
 #include "YearBox.h"
 
 #include <QCommandLineParser>
@@ -30,11 +31,19 @@ struct Parser
     QCommandLineOption holidays{QStringLiteral("holidays"),
                                 QStringLiteral("窓を開かずに、その年 (二つなら最初から最後の年まで) の祝日を"
                                                "一行に一日ずつ表示します。年がなければ今年です。")};
+    QCommandLineOption save{QStringLiteral("save"),
+                            QStringLiteral("窓を開かずに、その年の暦を一枚にしてファイルに保存します。"
+                                           ".pdf なら PDF、.png なら PNG です。年がなければ今年です。"),
+                            QStringLiteral("ファイル")};
+    QCommandLineOption paper{QStringLiteral("paper"),
+                             QStringLiteral("--save の用紙: A4 (既定)、A3、B4、B5、Letter。"),
+                             QStringLiteral("用紙")};
+    QCommandLineOption portrait{QStringLiteral("portrait"), QStringLiteral("--save の用紙を縦にします。")};
 
     Parser()
     {
         parser.setApplicationDescription(QStringLiteral("Tenro: 一年の十二か月を一目で見る暦。"));
-        parser.addOptions({help, version, holidays});
+        parser.addOptions({help, version, holidays, save, paper, portrait});
         parser.addPositionalArgument(QStringLiteral("年"), QStringLiteral("開く年 (1 から 9998)。"),
                                      QStringLiteral("[年 [最後の年]]"));
         platform::addQtOptions(parser);
@@ -98,6 +107,12 @@ QString optionName(const QString &argument)
     return name.left(name.indexOf(u'='));
 }
 
+// Whether an option takes a value: Qt's that do, and ours.
+bool takesValue(const QString &name)
+{
+    return platform::qtOptionTakesValue(name) || name == u"save" || name == u"paper";
+}
+
 // What the parser refused, in Japanese, the argument as typed.
 QString refusal(const QStringList &arguments, const QCommandLineParser &parser)
 {
@@ -114,9 +129,9 @@ QString refusal(const QStringList &arguments, const QCommandLineParser &parser)
                 return QStringLiteral("知らないオプションです: ") + shown(argument.left(argument.indexOf(u'=')));
             continue;
         }
-        if (argument.contains(u'=') && !platform::qtOptionTakesValue(name))
+        if (argument.contains(u'=') && !takesValue(name))
             return QStringLiteral("このオプションは値をとりません: ") + shown(argument);
-        if (!argument.contains(u'=') && platform::qtOptionTakesValue(name) && i + 1 == arguments.size())
+        if (!argument.contains(u'=') && takesValue(name) && i + 1 == arguments.size())
             return QStringLiteral("値がありません: ") + shown(argument);
     }
     return QStringLiteral("コマンドラインを読めませんでした");
@@ -162,6 +177,11 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
 
     const QStringList positional = p.parser.positionalArguments();
     const bool printing = p.parser.isSet(p.holidays);
+    const bool saving = p.parser.isSet(p.save);
+    if (printing && saving)
+        return fail(QStringLiteral("--holidays と --save は一緒に使えません"));
+    if (!saving && (p.parser.isSet(p.paper) || p.parser.isSet(p.portrait)))
+        return fail(QStringLiteral("--paper と --portrait は --save と一緒に使います"));
     if (positional.size() > (printing ? 2 : 1))
         return fail(QStringLiteral("年が多すぎます: ") + shown(positional.join(u' ')));
     QList<int> years;
@@ -171,13 +191,30 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
             return fail(QStringLiteral("年は 1 から 9998 までの数で書いてください: ") + shown(text));
         years << *year;
     }
-    if (!printing) {
+    if (!printing && !saving) {
         command.year = years.value(0, 0);
         return command;
     }
     // A clock outside the years the calendar shows gives the nearest one.
     if (years.isEmpty())
         years << std::clamp(currentYear, FirstYear, LastYear);
+    if (saving) {
+        command.saveFile = p.parser.value(p.save);
+        if (!yearpage::isPageFile(command.saveFile))
+            return fail(QStringLiteral("保存するファイルの名前は .pdf か .png で終えてください: ")
+                        + shown(command.saveFile));
+        if (p.parser.isSet(p.paper)) {
+            const std::optional<QPageSize::PageSizeId> size = yearpage::paperNamed(p.parser.value(p.paper));
+            if (!size)
+                return fail(QStringLiteral("用紙は A4、A3、B4、B5、Letter のどれかです: ") + shown(p.parser.value(p.paper)));
+            command.paper.size = *size;
+        }
+        if (p.parser.isSet(p.portrait))
+            command.paper.orientation = QPageLayout::Portrait;
+        command.action = Action::SavePage;
+        command.year = years.first();
+        return command;
+    }
     command.action = Action::PrintHolidays;
     command.firstYear = years.first();
     command.lastYear = years.last();
@@ -195,6 +232,17 @@ int CommandLine::runWithoutWindow() const
         for (int year = firstYear; year <= lastYear && written; ++year)
             written = writeOut(holidayLines(year, year));
         return finishOutput(written);
+    }
+    case Action::SavePage: {
+        const QStringList weekdays = platform::TCalendar::weekdayNames(QLocale());
+        const platform::WriteResult saved = yearpage::save(saveFile, year, {weekdays, {}}, paper);
+        if (saved.ok())
+            return 0;
+        // The words of the window's box, the name as other arguments are shown.
+        write(stderr, (shown(programName) + QStringLiteral(": ") + shown(saveFile)
+                       + QStringLiteral(" に保存できませんでした: ") + saved.failure + u'\n')
+                          .toUtf8());
+        return 1;
     }
     case Action::ShowHelp:
         return finishOutput(writeOut(Parser().parser.helpText().toUtf8()));

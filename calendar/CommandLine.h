@@ -1,7 +1,10 @@
 // Tenro's command line: the year to open at, or the national holidays of one
-// year or a range of years printed for scripts without opening a window; and
-// --help and --version.
+// year or a range of years printed for scripts without opening a window, or
+// the year's page saved as PDF or PNG without a display; and --help and
+// --version.
 #pragma once
+
+#include "YearPage.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +13,7 @@
 class CommandLine
 {
 public:
-    enum class Action { OpenWindow, PrintHolidays, ShowHelp, ShowVersion, Fail };
+    enum class Action { OpenWindow, PrintHolidays, SavePage, ShowHelp, ShowVersion, Fail };
 
     // Reads the arguments, the program's path first; needs no application
     // object. Qt's own window options (-platform, -style …) are let through for
@@ -18,7 +21,9 @@ public:
     static CommandLine parse(const QStringList &arguments, int currentYear);
 
     // Does what needs no window: prints the holidays, the help, the version or
-    // the error, and returns the exit status (2 for a bad command line).
+    // the error, or saves the page, and returns the exit status (2 for a bad
+    // command line, 1 for a file that could not be written). Saving needs a
+    // QGuiApplication, which may run on the offscreen platform.
     int runWithoutWindow() const;
 
     // Flushes standard output: 0 where all was written, else 1 with one line
@@ -29,6 +34,8 @@ public:
     int year = 0; // the year to open at; 0 keeps the designed one
     int firstYear = 0;
     int lastYear = 0;
+    QString saveFile; // --save: the page's file, PDF or PNG by its suffix
+    yearpage::Paper paper;
     QString error;
     QString programName;
 };

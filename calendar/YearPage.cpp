@@ -2,117 +2,366 @@
 
 #include "DayColours.h"
 #include "Holidays.h"
+#include "Sexagenary.h"
 
 #include <QBuffer>
-#include <QDate>
+#include <QFontMetricsF>
 #include <QImage>
-#include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+
+#include <algorithm>
 
 namespace yearpage {
 
 namespace {
 
-// The page in its own units.
-constexpr int Margin = 30;
-constexpr int HeadingHeight = 90;
-constexpr int MonthGap = 24;
-constexpr int LabelHeight = 40;
+// The page in its own units: its shorter side is ShortSide long, its longer
+// side as long as the paper makes it.
+constexpr qreal ShortSide = 990;
+constexpr qreal HeadingHeight = 84;
+constexpr qreal ColumnGap = 36;
+constexpr qreal RowGap = 24;
+// Within a month, from the top: its label, the weekday names, six weeks and
+// the lines naming its holidays.
+constexpr qreal LabelHeight = 36;
+constexpr qreal WeekdayHeight = 24;
+constexpr int NameLines = 3;
+constexpr qreal NameSize = 13;
+constexpr qreal SmallestNameSize = 9;
+constexpr qreal NamesGap = 4;
+constexpr int Weeks = 6;
 
-QFont fontOf(int pixels, bool bold)
+const QColor Ink{34, 34, 34};
+const QColor Rule{170, 170, 170};
+const QColor Separator{120, 120, 120};
+
+bool isPng(const QString &fileName)
+{
+    return fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+}
+
+QFont fontOf(qreal pixels, bool bold)
 {
     // The grids' family, which the application maps to a Japanese gothic font.
     QFont font(QStringLiteral("標準ゴシック"));
-    font.setPixelSize(pixels);
+    font.setPixelSize(qRound(pixels));
     font.setBold(bold);
     return font;
 }
 
-void paintMonth(QPainter &p, const QRect &box, int year, int month, const Style &style, DayColours &colours)
+// A colour of the screen's as a pale fill behind a number.
+QColor tint(const QColor &colour)
 {
-    p.setPen(Qt::black);
-    p.setFont(fontOf(26, true));
-    p.drawText(QRect(box.left(), box.top(), box.width(), LabelHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::number(month) + QStringLiteral("月"));
+    constexpr qreal Strength = 0.2;
+    const auto mix = [](int c) { return qRound(255 - (255 - c) * Strength); };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+}
 
-    const int cellWidth = box.width() / 7;
-    const int cellHeight = (box.height() - LabelHeight) / 7;
-    const auto cell = [&](int col, int row) {
-        return QRect(box.left() + col * cellWidth, box.top() + LabelHeight + row * cellHeight, cellWidth, cellHeight);
-    };
-
-    p.setFont(fontOf(17, false));
-    for (int c = 0; c < 7; ++c)
-        p.drawText(cell(c, 0), Qt::AlignCenter, style.weekdayNames.value(c));
-    p.setPen(QPen(Qt::gray, 1));
-    p.drawLine(cell(0, 0).bottomLeft(), cell(6, 0).bottomRight());
-
-    p.setFont(fontOf(22, false));
-    const QDate first(year, month, 1);
-    const int offset = first.dayOfWeek() % 7; // Sunday first, as the grids
-    for (int day = 1; day <= first.daysInMonth(); ++day) {
-        const int index = offset + day - 1;
-        QColor colour = Qt::black;
-        if (style.colours)
-            if (const QColor c = colours.colourOf(QDate(year, month, day)); c.isValid())
-                colour = c;
-        p.setPen(colour);
-        p.drawText(cell(index % 7, 1 + index / 7), Qt::AlignCenter, QString::number(day));
+// Where everything goes on a page painted over an area.
+class Layout
+{
+public:
+    explicit Layout(const QRectF &area)
+        : m_origin(area.topLeft())
+        , m_scale(std::min(area.width(), area.height()) / ShortSide)
+        , m_page(area.size() / m_scale)
+        , m_columns(area.width() >= area.height() ? 4 : 3)
+    {
     }
+
+    QPointF origin() const { return m_origin; }
+    qreal scale() const { return m_scale; }
+    QSizeF page() const { return m_page; }
+
+    QRectF month(int month) const
+    {
+        const int rows = 12 / m_columns;
+        const qreal width = (m_page.width() - (m_columns - 1) * ColumnGap) / m_columns;
+        const qreal height = (m_page.height() - HeadingHeight - (rows - 1) * RowGap) / rows;
+        const int column = (month - 1) % m_columns;
+        const int row = (month - 1) / m_columns;
+        return {column * (width + ColumnGap), HeadingHeight + row * (height + RowGap), width, height};
+    }
+
+    static qreal namesHeight() { return NamesGap + NameLines * NameSize * 1.35; }
+
+    // Row 0 holds the weekday names, rows 1 to 6 the weeks.
+    QRectF cell(int month, int column, int row) const
+    {
+        const QRectF box = this->month(month);
+        const qreal width = box.width() / 7;
+        const qreal weekHeight = (box.height() - LabelHeight - WeekdayHeight - namesHeight()) / Weeks;
+        const qreal top = box.top() + LabelHeight;
+        if (row == 0)
+            return {box.left() + column * width, top, width, WeekdayHeight};
+        return {box.left() + column * width, top + WeekdayHeight + (row - 1) * weekHeight, width, weekHeight};
+    }
+
+    QRectF dayCell(QDate date) const
+    {
+        const int index = QDate(date.year(), date.month(), 1).dayOfWeek() % 7 + date.day() - 1;
+        return cell(date.month(), index % 7, 1 + index / 7);
+    }
+
+    // Right under the month's last week; a month of six weeks leaves just room.
+    QRectF names(int year, int month) const
+    {
+        const QRectF lastWeek = dayCell(QDate(year, month, 1).addMonths(1).addDays(-1));
+        const QRectF box = this->month(month);
+        return {box.left(), lastWeek.bottom() + NamesGap, box.width(), namesHeight()};
+    }
+
+    QRectF toArea(const QRectF &rect) const
+    {
+        return {m_origin + rect.topLeft() * m_scale, rect.size() * m_scale};
+    }
+
+private:
+    QPointF m_origin;
+    qreal m_scale;
+    QSizeF m_page;
+    int m_columns;
+};
+
+// One name under a month: 「12 成人の日」.
+struct Entry
+{
+    int day;
+    QString text;
+    QColor colour;
+};
+
+QList<Entry> entriesOf(int year, int month, const QList<holidays::Holiday> &holidays, const Style &style)
+{
+    QList<Entry> entries;
+    for (const holidays::Holiday &holiday : holidays)
+        if (holiday.date.month() == month)
+            entries.append({holiday.date.day(),
+                            QString::number(holiday.date.day()) + u' ' + holiday.name
+                                + (holiday.predicted ? QStringLiteral("(予測)") : QString()),
+                            DayColours::Holiday});
+    for (const NamedDay &own : style.ownDays)
+        if (own.date.year() == year && own.date.month() == month)
+            entries.append({own.date.day(), QString::number(own.date.day()) + u' ' + own.name, OwnDayColour});
+    // Holidays before own days of the same date, as appended.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.day < b.day; });
+    return entries;
 }
 
-} // namespace
-
-QString heading(int year)
+// The names in lines that fit the width, broken between names only; the
+// type gets smaller until they fit the lines there are, and what still does
+// not fit is left out, an ellipsis saying so.
+void paintNames(QPainter &p, const QRectF &box, const QList<Entry> &entries)
 {
-    const QString era = holidays::eraYear(QDate(year, 1, 1));
-    const QString western = QString::number(year) + QStringLiteral("年");
-    return era.isEmpty() ? western : western + QStringLiteral(" (") + era + u')';
-}
+    if (entries.isEmpty())
+        return;
+    const QString separator = QStringLiteral("・");
+    QList<QList<qsizetype>> lines;
+    QFont font;
+    for (qreal size = NameSize; size >= SmallestNameSize; --size) {
+        font = fontOf(size, false);
+        const QFontMetricsF metrics(font);
+        lines = {QList<qsizetype>()};
+        qreal x = 0;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const qreal width = metrics.horizontalAdvance(entries.at(i).text);
+            const qreal before = lines.last().isEmpty() ? 0 : metrics.horizontalAdvance(separator);
+            if (!lines.last().isEmpty() && x + before + width > box.width()) {
+                lines.append(QList<qsizetype>());
+                x = 0;
+            } else {
+                x += before;
+            }
+            lines.last().append(i);
+            x += width;
+        }
+        if (lines.size() <= NameLines)
+            break;
+    }
+    const bool cut = lines.size() > NameLines;
+    lines.resize(std::min<qsizetype>(lines.size(), NameLines));
 
-void paint(QPainter &p, int year, const Style &style)
-{
-    const QRect device = p.viewport();
-    const qreal scale = std::min(qreal(device.width()) / PageSize.width(), qreal(device.height()) / PageSize.height());
     p.save();
-    p.translate(device.left() + (device.width() - PageSize.width() * scale) / 2,
-                device.top() + (device.height() - PageSize.height() * scale) / 2);
-    p.scale(scale, scale);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    p.setPen(Qt::black);
-    p.setFont(fontOf(44, true));
-    p.drawText(QRect(0, Margin, PageSize.width(), HeadingHeight - Margin / 2), Qt::AlignCenter, heading(year));
-
-    DayColours colours;
-    const int top = Margin + HeadingHeight;
-    const int width = (PageSize.width() - 2 * Margin - 3 * MonthGap) / 4;
-    const int height = (PageSize.height() - top - Margin - 2 * MonthGap) / 3;
-    for (int month = 1; month <= 12; ++month) {
-        const int col = (month - 1) % 4;
-        const int row = (month - 1) / 4;
-        const QRect box(Margin + col * (width + MonthGap), top + row * (height + MonthGap), width, height);
-        paintMonth(p, box, year, month, style, colours);
+    p.setClipRect(box);
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
+    const qreal lineHeight = box.height() / NameLines;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        qreal x = box.left();
+        const qreal baseline = box.top() + line * lineHeight + (lineHeight + metrics.ascent() - metrics.descent()) / 2;
+        for (const qsizetype i : lines.at(line)) {
+            if (x > box.left()) {
+                p.setPen(Separator);
+                p.drawText(QPointF(x, baseline), separator);
+                x += metrics.horizontalAdvance(separator);
+            }
+            p.setPen(entries.at(i).colour);
+            p.drawText(QPointF(x, baseline), entries.at(i).text);
+            x += metrics.horizontalAdvance(entries.at(i).text);
+        }
+        if (cut && line == lines.size() - 1) {
+            p.setPen(Ink);
+            p.drawText(QPointF(std::min(x, box.right() - metrics.horizontalAdvance(u'…')), baseline), QStringLiteral("…"));
+        }
     }
     p.restore();
 }
 
-void setUpPage(QPagedPaintDevice &device)
+// A day's number, marked as the screen colours it: Sundays and holidays on a
+// pale disc, Saturdays in a ring; in grey the two shapes still tell them apart.
+void paintDay(QPainter &p, const QRectF &cell, int day, const QColor &colour, bool own)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    const qreal radius = std::min(cell.width(), cell.height()) * 0.46;
+    const QPointF centre = cell.center();
+    if (colour == DayColours::Holiday) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint(colour));
+        p.drawEllipse(centre, radius, radius);
+    } else if (colour == DayColours::Saturday) {
+        p.setPen(QPen(colour, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, radius - 0.7, radius - 0.7);
+    }
+    if (own) {
+        // A folded corner, the own days' colour.
+        const qreal size = cell.height() * 0.3;
+        QPainterPath corner;
+        corner.moveTo(cell.topRight());
+        corner.lineTo(cell.topRight() + QPointF(-size, 0));
+        corner.lineTo(cell.topRight() + QPointF(0, size));
+        corner.closeSubpath();
+        p.fillPath(corner, OwnDayColour);
+    }
+    p.setPen(colour.isValid() ? colour : Ink);
+    p.drawText(cell, Qt::AlignCenter, QString::number(day));
 }
 
-platform::WriteResult save(const QString &fileName, int year, const Style &style)
+void paintMonth(QPainter &p, const Layout &layout, int year, int month, const Style &style,
+                DayColours &colours, const QList<holidays::Holiday> &holidays)
+{
+    const QRectF box = layout.month(month);
+    p.setPen(Ink);
+    p.setFont(fontOf(28, true));
+    p.drawText(QRectF(box.left() + 4, box.top(), box.width(), LabelHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::number(month) + QStringLiteral("月"));
+
+    p.setFont(fontOf(15, false));
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        p.setPen(weekday == 0 ? DayColours::Holiday : weekday == 6 ? DayColours::Saturday : Ink);
+        p.drawText(layout.cell(month, weekday, 0), Qt::AlignCenter, style.weekdayNames.value(weekday));
+    }
+    const QRectF header = layout.cell(month, 0, 0).united(layout.cell(month, 6, 0));
+    p.setPen(QPen(Rule, 0.8));
+    p.drawLine(header.bottomLeft(), header.bottomRight());
+
+    p.setFont(fontOf(20, false));
+    const QDate first(year, month, 1);
+    for (int day = 1; day <= first.daysInMonth(); ++day) {
+        const QDate date(year, month, day);
+        const bool own = std::any_of(style.ownDays.cbegin(), style.ownDays.cend(),
+                                     [&](const NamedDay &d) { return d.date == date; });
+        paintDay(p, layout.dayCell(date), day, colours.colourOf(date), own);
+    }
+    paintNames(p, layout.names(year, month), entriesOf(year, month, holidays, style));
+}
+
+} // namespace
+
+std::optional<QPageSize::PageSizeId> paperNamed(const QString &name)
+{
+    static const std::pair<const char *, QPageSize::PageSizeId> Papers[] = {
+        {"A4", QPageSize::A4}, {"A3", QPageSize::A3}, {"B4", QPageSize::JisB4},
+        {"B5", QPageSize::JisB5}, {"Letter", QPageSize::Letter},
+    };
+    for (const auto &[paperName, size] : Papers)
+        if (name.compare(QLatin1StringView(paperName), Qt::CaseInsensitive) == 0)
+            return size;
+    return std::nullopt;
+}
+
+bool isPageFile(const QString &fileName)
+{
+    return isPng(fileName) || fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
+
+QPageLayout pageLayout(const Paper &paper)
+{
+    return QPageLayout(QPageSize(paper.size), paper.orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+QSize pngSize(const Paper &paper)
+{
+    return pageLayout(paper).fullRectPixels(PngDotsPerInch).size();
+}
+
+QString heading(int year)
+{
+    // The era of the year's first day and of its last: two where it changed.
+    const QString first = holidays::eraYear(QDate(year, 1, 1));
+    const QString last = holidays::eraYear(QDate(year, 12, 31));
+    const QString eras = first == last || first.isEmpty() ? last : first + u'・' + last;
+    QString text = QString::number(year) + u'年';
+    if (!eras.isEmpty())
+        text += QStringLiteral(" (") + eras + u')';
+    return text + u' ' + sexagenary::yearName(year);
+}
+
+void paint(QPainter &p, const QRectF &area, int year, const Style &style)
+{
+    const Layout layout(area);
+    p.save();
+    p.translate(layout.origin());
+    p.scale(layout.scale(), layout.scale());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    p.setPen(Ink);
+    p.setFont(fontOf(42, true));
+    p.drawText(QRectF(0, 0, layout.page().width(), HeadingHeight - 24), Qt::AlignCenter, heading(year));
+
+    DayColours colours;
+    const QList<holidays::Holiday> holidays = holidays::holidaysOf(year);
+    for (int month = 1; month <= 12; ++month)
+        paintMonth(p, layout, year, month, style, colours, holidays);
+    p.restore();
+}
+
+void paint(QPainter &p, int year, const Style &style)
+{
+    paint(p, QRectF(p.viewport()), year, style);
+}
+
+QRectF dayCell(const QRectF &area, QDate date)
+{
+    const Layout layout(area);
+    return layout.toArea(layout.dayCell(date));
+}
+
+QRectF weekdayCell(const QRectF &area, int month, int weekday)
+{
+    const Layout layout(area);
+    return layout.toArea(layout.cell(month, weekday, 0));
+}
+
+void setUpPage(QPagedPaintDevice &device)
+{
+    device.setPageLayout(pageLayout({}));
+}
+
+platform::WriteResult save(const QString &fileName, int year, const Style &style, const Paper &paper)
 {
     return platform::writeFileSafely(fileName, [&](QIODevice &file) {
-        if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-            QImage image(PngSize, QImage::Format_RGB32);
+        if (isPng(fileName)) {
+            const QPageLayout layout = pageLayout(paper);
+            QImage image(layout.fullRectPixels(PngDotsPerInch).size(), QImage::Format_RGB32);
+            const int dotsPerMetre = qRound(PngDotsPerInch / 0.0254);
+            image.setDotsPerMeterX(dotsPerMetre);
+            image.setDotsPerMeterY(dotsPerMetre);
             image.fill(Qt::white);
             QPainter p(&image);
-            paint(p, year, style);
+            paint(p, QRectF(layout.paintRectPixels(PngDotsPerInch)), year, style);
             p.end();
             // Encoded in memory, then written: the PNG writer gives up on a
             // failed write without freeing its rows.
@@ -120,7 +369,7 @@ platform::WriteResult save(const QString &fileName, int year, const Style &style
             encoded.open(QIODevice::WriteOnly);
             return image.save(&encoded, "PNG") && file.write(encoded.data()) == encoded.data().size();
         }
-        return savePdf(file, year, style, {});
+        return savePdf(file, year, style, {pageLayout(paper), 1200});
     });
 }
 

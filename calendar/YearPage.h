@@ -1,15 +1,26 @@
-// The year on one landscape page, as it is printed and saved: a heading with
-// the year and its era year, and the twelve months in four columns of three,
-// each under its label with a row of weekday names over its day numbers. One
-// painting serves the printer, PDF files (text stays text) and PNG pictures.
+// The year on one page, as it is printed and saved: a heading with the year,
+// its era years and its name in the sixty-year cycle, and the twelve months,
+// four columns of three on landscape paper and three of four on portrait,
+// each under its label with a row of weekday names over its day numbers and
+// its holidays named below. Sundays and holidays, and Saturdays, are marked
+// in the screen's colours and by shape, so that a black-and-white printer
+// keeps them apart. One painting serves the printer, PDF files (text stays
+// text) and PNG pictures.
 #pragma once
 
 #include "SafeFile.h"
 
+#include <QColor>
+#include <QDate>
+#include <QList>
 #include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QPainter;
 class QIODevice;
@@ -17,24 +28,60 @@ class QPagedPaintDevice;
 
 namespace yearpage {
 
+// A day of the user's own, with the name to print for it.
+struct NamedDay
+{
+    QDate date;
+    QString name;
+};
+
 struct Style
 {
     QStringList weekdayNames; // seven, Sunday first
-    bool colours = false;     // Sundays and holidays red, Saturdays blue
+    // Drawn in OwnDayColour: a corner mark on the day, the name under its month.
+    QList<NamedDay> ownDays;
 };
 
-// The page in its own units; painting scales it to fit the device's page,
-// centred, keeping its shape (that of A4 landscape).
-constexpr QSize PageSize{1400, 990};
+// The user's own days, apart from the holidays' red and the Saturdays' blue;
+// reads well on white (contrast 5.5:1).
+constexpr QColor OwnDayColour{0, 122, 61};
 
-// A PNG is A4 landscape at 150 dots per inch.
-constexpr QSize PngSize{1754, 1240};
+// A paper size and its orientation; by default A4 landscape.
+struct Paper
+{
+    QPageSize::PageSizeId size = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+};
 
-// The heading: 「2025年 (令和7年)」, the era year being that of 1 January.
+// The papers the command line names (any case): A4, A3, B4, B5 and Letter,
+// B4 and B5 being Japan's (JIS) sizes, those of Japanese copy paper.
+std::optional<QPageSize::PageSizeId> paperNamed(const QString &name);
+
+// Whether the page can be saved under the name: it ends in .pdf or .png, any case.
+bool isPageFile(const QString &fileName);
+
+// The paper with the page's 10 mm margins.
+QPageLayout pageLayout(const Paper &paper);
+
+// A PNG is the whole paper at 150 dots per inch, and says so in its header.
+constexpr int PngDotsPerInch = 150;
+QSize pngSize(const Paper &paper);
+constexpr QSize PngSize{1754, 1240}; // A4 landscape
+
+// The heading: 「2026年 (令和8年) 丙午」; a year in which the era changes names
+// both eras: 「2019年 (平成31年・令和元年) 己亥」.
 QString heading(int year);
 
-// Paints the year over the painter's whole device.
+// Paints the year over the area, in the painter's coordinates, filling it:
+// four columns of months where it is wider than high, three where it is not.
+void paint(QPainter &painter, const QRectF &area, int year, const Style &style);
+// ... over the painter's whole device.
 void paint(QPainter &painter, int year, const Style &style);
+
+// Where a page painted over the area draws the number of a date, and the
+// name of a weekday (0 Sunday to 6 Saturday) over a month.
+QRectF dayCell(const QRectF &area, QDate date);
+QRectF weekdayCell(const QRectF &area, int month, int weekday);
 
 // Sets a printer or PDF writer up for the page: A4, landscape, 10 mm margins.
 void setUpPage(QPagedPaintDevice &device);
@@ -42,7 +89,7 @@ void setUpPage(QPagedPaintDevice &device);
 // Writes the page to a PNG file when the name ends in .png (any case), and to a
 // PDF file otherwise, through the safe path: the file is replaced only once
 // all of it is on the disk, and a failure leaves the old file as it was.
-platform::WriteResult save(const QString &fileName, int year, const Style &style);
+platform::WriteResult save(const QString &fileName, int year, const Style &style, const Paper &paper = {});
 
 // The page of a PDF: unset, the designed one (setUpPage).
 struct PdfPage

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QGuiApplication>
 
 int main(int argc, char **argv)
 {
@@ -16,6 +17,19 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine command = CommandLine::parse(arguments, QDate::currentDate().year());
+    if (command.action == CommandLine::Action::SavePage) {
+        // The page is drawn for no screen: on Qt's offscreen platform, whatever
+        // display there is or is not. A script hears only our own line, not
+        // Qt's notes on the session (XDG_RUNTIME_DIR unset under cron).
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        int guiArgc = 3;
+        char platformOption[] = "-platform";
+        char offscreen[] = "offscreen";
+        char *guiArgv[] = {argv[0], platformOption, offscreen, nullptr};
+        QGuiApplication app(guiArgc, guiArgv);
+        platform::installFontSubstitutions();
+        return command.runWithoutWindow();
+    }
     if (command.action != CommandLine::Action::OpenWindow) {
         QCoreApplication app(argc, argv);
         return command.runWithoutWindow();
