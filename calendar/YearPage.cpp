@@ -20,20 +20,21 @@ namespace {
 // The page in its own units: its shorter side is ShortSide long, its longer
 // side as long as the paper makes it.
 constexpr qreal ShortSide = 990;
-constexpr qreal HeadingHeight = 84;
+constexpr qreal HeadingHeight = 78;
 constexpr qreal ColumnGap = 36;
-constexpr qreal RowGap = 24;
+constexpr qreal RowGap = 20;
 // Within a month, from the top: its label, the weekday names, six weeks and
 // the lines naming its holidays.
-constexpr qreal LabelHeight = 36;
-constexpr qreal WeekdayHeight = 24;
+constexpr qreal LabelHeight = 32;
+constexpr qreal WeekdayHeight = 22;
 constexpr int NameLines = 3;
 constexpr qreal NameSize = 13;
 constexpr qreal SmallestNameSize = 9;
 constexpr qreal NamesGap = 4;
 constexpr int Weeks = 6;
 
-const QColor Ink{34, 34, 34};
+// Plain black: a printer puts it down in black toner alone, sharp.
+const QColor Ink{Qt::black};
 const QColor Rule{170, 170, 170};
 const QColor Separator{120, 120, 120};
 
@@ -85,7 +86,7 @@ public:
         return {column * (width + ColumnGap), HeadingHeight + row * (height + RowGap), width, height};
     }
 
-    static qreal namesHeight() { return NamesGap + NameLines * NameSize * 1.35; }
+    static qreal namesHeight() { return NamesGap + NameLines * NameSize * 1.25; }
 
     // Row 0 holds the weekday names, rows 1 to 6 the weeks.
     QRectF cell(int month, int column, int row) const
@@ -213,7 +214,7 @@ void paintNames(QPainter &p, const QRectF &box, const QList<Entry> &entries)
 // pale disc, Saturdays in a ring; in grey the two shapes still tell them apart.
 void paintDay(QPainter &p, const QRectF &cell, int day, const QColor &colour, bool own)
 {
-    const qreal radius = std::min(cell.width(), cell.height()) * 0.46;
+    const qreal radius = std::min(cell.width(), cell.height()) * 0.47;
     const QPointF centre = cell.center();
     if (colour == DayColours::Holiday) {
         p.setPen(Qt::NoPen);
@@ -256,7 +257,7 @@ void paintMonth(QPainter &p, const Layout &layout, int year, int month, const St
     p.setPen(QPen(Rule, 0.8));
     p.drawLine(header.bottomLeft(), header.bottomRight());
 
-    p.setFont(fontOf(20, false));
+    p.setFont(fontOf(17, false));
     const QDate first(year, month, 1);
     for (int day = 1; day <= first.daysInMonth(); ++day) {
         const QDate date(year, month, day);
@@ -293,7 +294,9 @@ QPageLayout pageLayout(const Paper &paper)
 
 QSize pngSize(const Paper &paper)
 {
-    return pageLayout(paper).fullRectPixels(PngDotsPerInch).size();
+    // From the paper's millimetres: its size in points is rounded to whole ones.
+    const QSizeF size = pageLayout(paper).fullRect(QPageLayout::Millimeter).size() * PngDotsPerInch / 25.4;
+    return QSize(qRound(size.width()), qRound(size.height()));
 }
 
 QString heading(int year)
@@ -355,13 +358,14 @@ platform::WriteResult save(const QString &fileName, int year, const Style &style
     return platform::writeFileSafely(fileName, [&](QIODevice &file) {
         if (isPng(fileName)) {
             const QPageLayout layout = pageLayout(paper);
-            QImage image(layout.fullRectPixels(PngDotsPerInch).size(), QImage::Format_RGB32);
+            QImage image(pngSize(paper), QImage::Format_RGB32);
             const int dotsPerMetre = qRound(PngDotsPerInch / 0.0254);
             image.setDotsPerMeterX(dotsPerMetre);
             image.setDotsPerMeterY(dotsPerMetre);
             image.fill(Qt::white);
             QPainter p(&image);
-            paint(p, QRectF(layout.paintRectPixels(PngDotsPerInch)), year, style);
+            const qreal margin = layout.margins(QPageLayout::Millimeter).left() * PngDotsPerInch / 25.4;
+            paint(p, QRectF(image.rect()).adjusted(margin, margin, -margin, -margin), year, style);
             p.end();
             // Encoded in memory, then written: the PNG writer gives up on a
             // failed write without freeing its rows.

@@ -821,10 +821,11 @@ void tst_CALMain::saveByType()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(magic.size()), magic);
     QCOMPARE(boxes.texts(), QStringList());
-    // The page takes the window's colours.
+    // The page marks the days in the window's colours, on or off.
     if (magic == "\x89PNG") {
         const QImage page = QImage(path).convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(hasColour(page, page.rect(), DayColours::Holiday), colours);
+        QVERIFY(hasColour(page, page.rect(), DayColours::Holiday));
+        QVERIFY(hasColour(page, page.rect(), DayColours::Saturday));
     }
 }
 

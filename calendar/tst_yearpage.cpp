@@ -17,9 +17,11 @@
 
 namespace {
 
-yearpage::Style styleWith(bool colours)
+// The window's colour setting no longer reaches the page; the rows that
+// set it show that the page is the same either way.
+yearpage::Style styleWith(bool)
 {
-    return {platform::TCalendar::weekdayNames(QLocale(QLocale::Japanese)), colours};
+    return {platform::TCalendar::weekdayNames(QLocale(QLocale::Japanese)), {}};
 }
 
 bool hasColour(const QImage &image, const QColor &colour)
@@ -92,6 +94,7 @@ void tst_YearPage::png_data()
     QTest::newRow("colours on") << true;
 }
 
+// The page marks the days in the screen's colours whatever its setting.
 void tst_YearPage::png()
 {
     QFETCH(bool, colours);
@@ -102,8 +105,8 @@ void tst_YearPage::png()
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), yearpage::PngSize);
     image = image.convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(hasColour(image, DayColours::Holiday), colours);
-    QCOMPARE(hasColour(image, DayColours::Saturday), colours);
+    QVERIFY(hasColour(image, DayColours::Holiday));
+    QVERIFY(hasColour(image, DayColours::Saturday));
     QVERIFY(hasColour(image, Qt::black));
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
 }
@@ -112,11 +115,17 @@ void tst_YearPage::heading_data()
 {
     QTest::addColumn<int>("year");
     QTest::addColumn<QString>("heading");
-    QTest::newRow("Reiwa") << 2025 << "2025年 (令和7年)";
-    QTest::newRow("1 January 2019 is still Heisei") << 2019 << "2019年 (平成31年)";
-    QTest::newRow("1873, the first Gregorian year") << 1873 << "1873年 (明治6年)";
-    QTest::newRow("before it, no era") << 1872 << "1872年";
-    QTest::newRow("year 1") << 1 << "1年";
+    QTest::newRow("Reiwa") << 2025 << "2025年 (令和7年) 乙巳";
+    QTest::newRow("2026") << 2026 << "2026年 (令和8年) 丙午";
+    // A year in which the era changes names both.
+    QTest::newRow("2019, Heisei to Reiwa") << 2019 << "2019年 (平成31年・令和元年) 己亥";
+    QTest::newRow("1989, Showa to Heisei") << 1989 << "1989年 (昭和64年・平成元年) 己巳";
+    QTest::newRow("1926, Taisho to Showa") << 1926 << "1926年 (大正15年・昭和元年) 丙寅";
+    QTest::newRow("1912, Meiji to Taisho") << 1912 << "1912年 (明治45年・大正元年) 壬子";
+    QTest::newRow("2020, Reiwa's first whole year") << 2020 << "2020年 (令和2年) 庚子";
+    QTest::newRow("1873, the first Gregorian year") << 1873 << "1873年 (明治6年) 癸酉";
+    QTest::newRow("before it, no era") << 1872 << "1872年 壬申";
+    QTest::newRow("year 1") << 1 << "1年 辛酉";
 }
 
 void tst_YearPage::heading()
