@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -74,14 +75,14 @@ bool writeOut(const QByteArray &bytes)
 }
 
 // An argument as a message shows it: control characters (line breaks,
-// terminal escapes, bidirectional controls) escaped, cut after 60 characters.
-QString shown(const QString &argument)
+// terminal escapes, bidirectional controls) escaped, cut after 60 characters
+// unless told to keep more.
+QString shown(const QString &argument, int kept = 60)
 {
-    constexpr int Kept = 60;
     QString text;
     int count = 0;
     for (const char32_t c : argument.toUcs4()) {
-        if (count++ == Kept)
+        if (count++ == kept)
             return text + QStringLiteral("…");
         if (c == u'\n')
             text += QStringLiteral("\\n");
@@ -239,7 +240,7 @@ int CommandLine::runWithoutWindow() const
         if (saved.ok())
             return 0;
         // The words of the window's box, the name as other arguments are shown.
-        write(stderr, (shown(programName) + QStringLiteral(": ") + shown(saveFile)
+        write(stderr, (shown(programName) + QStringLiteral(": ") + shown(saveFile, std::numeric_limits<int>::max())
                        + QStringLiteral(" に保存できませんでした: ") + saved.failure + u'\n')
                           .toUtf8());
         return 1;

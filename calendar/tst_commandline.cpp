@@ -7,12 +7,20 @@
 #include "YearBox.h"
 
 #include "ApplicationTestMain.h"
+#include "FailingWrites.h"
 #include "LocaleEnvironments.h"
 #include "TenroFixture.h"
 
 #include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
+#include <optional>
 
 using platform::TCalendar;
 
@@ -24,6 +32,10 @@ private slots:
     void withoutWindow();
     void failedOutput_data();
     void failedOutput();
+    void savesPage_data();
+    void savesPage();
+    void failedSave_data();
+    void failedSave();
     void thisYearWithinTheCalendar_data();
     void thisYearWithinTheCalendar();
     void noDisplay_data();
@@ -153,6 +165,24 @@ void tst_CommandLine::withoutWindow_data()
     bad("100 kB argument", {"--holidays", QString(100000, u'9')}, notYear + QString(60, u'9') + u'…');
     bad("100 kB of years", {"1", QString(100000, u'2')},
         QStringLiteral("年が多すぎます: 1 ") + QString(58, u'2') + u'…');
+
+    // --save refuses what it cannot make, before writing anything.
+    const QString suffix = QStringLiteral("保存するファイルの名前は .pdf か .png で終えてください: ");
+    const QString paper = QStringLiteral("用紙は A4、A3、B4、B5、Letter のどれかです: ");
+    bad("save: no suffix", {"--save", "year"}, suffix + QStringLiteral("year"));
+    bad("save: another suffix", {"--save", "year.jpg", "2026"}, suffix + QStringLiteral("year.jpg"));
+    bad("save: no file", {"--save"}, QStringLiteral("値がありません: --save"));
+    bad("save: bad year", {"--save", "year.pdf", "10000"}, notYear + QStringLiteral("10000"));
+    bad("save: two years", {"--save", "year.pdf", "2025", "2026"}, QStringLiteral("年が多すぎます: 2025 2026"));
+    bad("save: unknown paper", {"--save", "year.pdf", "--paper", "A5"}, paper + QStringLiteral("A5"));
+    bad("save: ISO B4 by name", {"--save", "year.pdf", "--paper=ISO-B4"}, paper + QStringLiteral("ISO-B4"));
+    bad("save: no paper", {"--save", "year.pdf", "--paper"}, QStringLiteral("値がありません: --paper"));
+    bad("paper without save", {"--paper", "A3", "2026"}, QStringLiteral("--paper と --portrait は --save と一緒に使います"));
+    bad("portrait without save", {"--portrait"}, QStringLiteral("--paper と --portrait は --save と一緒に使います"));
+    bad("portrait with a value", {"--save", "y.pdf", "--portrait=yes"},
+        QStringLiteral("このオプションは値をとりません: --portrait=yes"));
+    bad("save and holidays", {"--save", "year.pdf", "--holidays"},
+        QStringLiteral("--holidays と --save は一緒に使えません"));
 }
 
 void tst_CommandLine::withoutWindow()
@@ -197,6 +227,111 @@ void tst_CommandLine::failedOutput()
              QStringLiteral("tenro: 標準出力に書き込めませんでした: No space left on device\n"));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
+}
+
+void tst_CommandLine::savesPage_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the file's name
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QSize>("pngSize"); // or, for a PDF, the paper in points
+    const int thisYear = std::clamp(QDate::currentDate().year(), 1, 9998);
+    QTest::newRow("PDF of 2019") << QStringList{"2019"} << "year.pdf" << 2019 << QSize(842, 595);
+    QTest::newRow("PNG of this year") << QStringList() << "year.png" << thisYear << QSize(1754, 1240);
+    QTest::newRow("PNG, A3 portrait") << QStringList{"2026", "--paper", "a3", "--portrait"} << "year.png" << 2026
+                                      << QSize(1754, 2480);
+    QTest::newRow("PDF in capitals, Letter") << QStringList{"--paper=Letter", "1989"} << "YEAR.PDF" << 1989
+                                             << QSize(792, 612);
+    QTest::newRow("PDF, B4 portrait (JIS)") << QStringList{"--portrait", "2026", "--paper", "B4"} << "year.pdf"
+                                            << 2026 << QSize(729, 1032);
+}
+
+// --save writes the year's page without a display, in no UTF-8 locale and
+// without a session's runtime folder, saying nothing.
+void tst_CommandLine::savesPage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QFETCH(int, year);
+    QFETCH(QSize, pngSize);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    QProcessEnvironment environment = headless();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const Run result = run(QStringList{"--save", file} + arguments, environment);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+    if (name.endsWith(QStringLiteral(".png"))) {
+        const QImage image(file);
+        QCOMPARE(image.size(), pngSize);
+        QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), 150);
+        return;
+    }
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
+    QProcess info;
+    info.start(pdfinfo, {file});
+    QVERIFY(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(infoText.contains(QStringLiteral("Page size:       %1 x %2 pts").arg(pngSize.width()).arg(pngSize.height())),
+             qPrintable(infoText));
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(words.contains(yearpage::heading(year)), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("元日")), qPrintable(words));
+}
+
+void tst_CommandLine::failedSave_data()
+{
+    QTest::addColumn<QString>("name"); // in a fresh folder that holds year.pdf
+    QTest::addColumn<bool>("limited"); // with writes past 4 kB failing
+    QTest::addColumn<QString>("reason"); // in the C locale the program runs in
+    QTest::newRow("missing folder") << "missing/year.pdf" << false << "No such file or directory";
+    QTest::newRow("onto a folder") << "folder.png" << false << "Is a directory";
+    QTest::newRow("PDF past a file size limit") << "year.pdf" << true << "File too large";
+    QTest::newRow("PNG past a file size limit") << "year.png" << true << "File too large";
+}
+
+// A page that cannot be written: one line naming the file and the reason,
+// status 1, and the old file as it was.
+void tst_CommandLine::failedSave()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, limited);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.png")));
+    const QString file = dir.filePath(name);
+    const QByteArray old = "the old page";
+    {
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            QCOMPARE(f.write(old), old.size());
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    Run result;
+    {
+        // Inherited by the program started.
+        std::optional<testing::FileSizeLimit> limit;
+        if (limited)
+            limit.emplace(4096);
+        result = run({"--save", file, "2026"}, headless());
+    }
+    QCOMPARE(result.err, QStringLiteral("tenro: %1 に保存できませんでした: %2\n").arg(file, reason));
+    QCOMPARE(result.status, 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    if (limited) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+    }
 }
 
 void tst_CommandLine::thisYearWithinTheCalendar_data()

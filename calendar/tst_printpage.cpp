@@ -9,12 +9,12 @@
 #include "YearPage.h"
 
 #include "ApplicationTestMain.h"
+#include "TenroFixture.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -396,16 +396,9 @@ void tst_PrintPage::pngResolution()
 // it: it is the page of the year alone, whatever the window shows.
 void tst_PrintPage::noSelectionOnPaper()
 {
-    TCalendar::setClock([] { return QDate(2026, 6, 15); });
-    const auto restore = qScopeGuard([] {
-        delete Form1;
-        Form1 = nullptr;
-        TCalendar::setClock({});
-    });
-    Form1 = new TForm1;
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    ApplyYear(2026);
+    testing::TenroFixture window;
+    QVERIFY(window.open({QDate(2026, 6, 15), 2026}));
+    Form1->setColoursOn(true);
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(Form1->calendar(i)->day(), 15);
     QTemporaryDir dir;
