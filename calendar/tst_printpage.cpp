@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -134,6 +135,19 @@ QRectF wordBox(const QString &boxes, const QString &word)
     return {};
 }
 
+// How many months stand in the top row of a PDF page, read with pdftotext.
+int monthsAcross(const QString &pdftotext, const QString &file)
+{
+    const QString boxes = output(pdftotext, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    const QRectF first = wordBox(boxes, QStringLiteral("1月"));
+    int across = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QRectF label = wordBox(boxes, QString::number(month) + QStringLiteral("月"));
+        across += !label.isNull() && std::abs(label.top() - first.top()) < 1;
+    }
+    return across;
+}
+
 } // namespace
 
 class tst_PrintPage : public QObject
@@ -152,6 +166,8 @@ private slots:
     void pngResolution_data();
     void pngResolution();
     void noSelectionOnPaper();
+    void printDialogPaper_data();
+    void printDialogPaper();
 };
 
 void tst_PrintPage::initTestCase()
@@ -413,6 +429,42 @@ void tst_PrintPage::noSelectionOnPaper()
     const QString alone = dir.filePath(QStringLiteral("alone.png"));
     QVERIFY(yearpage::save(alone, 2026, {TCalendar::weekdayNames(Form1->locale()), {}}));
     QCOMPARE(page, QImage(alone).convertToFormat(QImage::Format_RGB32));
+}
+
+void tst_PrintPage::printDialogPaper_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("portrait");
+    QTest::addColumn<int>("across");
+    QTest::newRow("A4 landscape, as set up") << int(QPageSize::A4) << false << 4;
+    QTest::newRow("A3 portrait") << int(QPageSize::A3) << true << 3;
+    QTest::newRow("Letter portrait") << int(QPageSize::Letter) << true << 3;
+    QTest::newRow("B5 landscape") << int(QPageSize::JisB5) << false << 4;
+}
+
+// The paper chosen in the print dialog lays the page out: printed to a file,
+// three months across portrait paper, four across landscape.
+void tst_PrintPage::printDialogPaper()
+{
+    QFETCH(int, size);
+    QFETCH(bool, portrait);
+    QFETCH(int, across);
+    const QString pdftotext = tool("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    testing::TenroFixture window;
+    QVERIFY(window.open({QDate(2026, 6, 15), 2026}));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    Form1->choosePrinter = [&](QPrinter *printer) {
+        printer->setPageSize(QPageSize(QPageSize::PageSizeId(size)));
+        printer->setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        return true;
+    };
+    Form1->PrintYear();
+    QCOMPARE(monthsAcross(pdftotext, file), across);
 }
 
 APPLICATION_TEST_MAIN(tst_PrintPage)
