@@ -31,7 +31,7 @@ public:
     int finishOutput(bool written) const;
 
     Action action = Action::OpenWindow;
-    int year = 0; // the year to open at; 0 keeps the designed one
+    int year = 0; // the year to open at (0 keeps the designed one), or to save
     int firstYear = 0;
     int lastYear = 0;
     QString saveFile; // --save: the page's file, PDF or PNG by its suffix

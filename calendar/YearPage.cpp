@@ -227,7 +227,7 @@ void paintDay(QPainter &p, const QRectF &cell, int day, const QColor &colour, bo
     }
     if (own) {
         // A folded corner, the own days' colour.
-        const qreal size = cell.height() * 0.3;
+        const qreal size = cell.height() * 0.36;
         QPainterPath corner;
         corner.moveTo(cell.topRight());
         corner.lineTo(cell.topRight() + QPointF(-size, 0));
