@@ -109,9 +109,10 @@ public:
     // Right under the month's last week; a month of six weeks leaves just room.
     QRectF names(int year, int month) const
     {
-        const QRectF lastWeek = dayCell(QDate(year, month, 1).addMonths(1).addDays(-1));
+        const QDate first(year, month, 1);
+        const QRectF lastWeek = dayCell(first.addDays(first.daysInMonth() - 1));
         const QRectF box = this->month(month);
-        return {box.left(), lastWeek.bottom() + NamesGap, box.width(), namesHeight()};
+        return {box.left(), lastWeek.bottom() + NamesGap, box.width(), namesHeight() - NamesGap};
     }
 
     QRectF toArea(const QRectF &rect) const
@@ -181,13 +182,26 @@ void paintNames(QPainter &p, const QRectF &box, const QList<Entry> &entries)
         if (lines.size() <= NameLines)
             break;
     }
+    const QFontMetricsF metrics(font);
+    const QString ellipsis = QStringLiteral("…");
     const bool cut = lines.size() > NameLines;
-    lines.resize(std::min<qsizetype>(lines.size(), NameLines));
+    if (cut) {
+        // The last line gives up names until the ellipsis fits after them.
+        lines.resize(NameLines);
+        QList<qsizetype> &last = lines.last();
+        const auto width = [&] {
+            qreal sum = metrics.horizontalAdvance(ellipsis);
+            for (const qsizetype i : last)
+                sum += metrics.horizontalAdvance(entries.at(i).text) + metrics.horizontalAdvance(separator);
+            return sum;
+        };
+        while (last.size() > 1 && width() > box.width())
+            last.removeLast();
+    }
 
     p.save();
     p.setClipRect(box);
     p.setFont(font);
-    const QFontMetricsF metrics(font);
     const qreal lineHeight = box.height() / NameLines;
     for (qsizetype line = 0; line < lines.size(); ++line) {
         qreal x = box.left();
@@ -203,8 +217,8 @@ void paintNames(QPainter &p, const QRectF &box, const QList<Entry> &entries)
             x += metrics.horizontalAdvance(entries.at(i).text);
         }
         if (cut && line == lines.size() - 1) {
-            p.setPen(Ink);
-            p.drawText(QPointF(std::min(x, box.right() - metrics.horizontalAdvance(u'…')), baseline), QStringLiteral("…"));
+            p.setPen(Separator);
+            p.drawText(QPointF(x + metrics.horizontalAdvance(separator), baseline), ellipsis);
         }
     }
     p.restore();

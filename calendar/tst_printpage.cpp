@@ -161,6 +161,7 @@ private slots:
     void names_data();
     void names();
     void ownDays();
+    void manyOwnDays();
     void paper_data();
     void paper();
     void pngResolution_data();
@@ -299,6 +300,44 @@ void tst_PrintPage::ownDays()
     QVERIFY2(text.contains(QStringLiteral("1 元日・1 家族の集まり・12 成人の日")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("14 結婚記念日・20 春分の日")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("去年の日")), qPrintable(text));
+}
+
+// More names than a month's lines hold: the type gets smaller, then the
+// last line ends in an ellipsis, and nothing spills out of the month.
+void tst_PrintPage::manyOwnDays()
+{
+    yearpage::Style style = japanese();
+    for (int day = 1; day <= 30; ++day)
+        style.ownDays.append({QDate(2026, 4, day), QStringLiteral("予定")});
+    const QString pdftotext = tool("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("year.pdf"));
+    QVERIFY(yearpage::save(file, 2026, style));
+    const QString text = output(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("29 昭和の日・1 予定")) || text.contains(QStringLiteral("1 予定・2 予定")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("…")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("30 予定")), qPrintable(text));
+
+    // Every name within April's box: below its label, above August's under
+    // it, and inside the page's right margin (A4 landscape, 842 points wide).
+    const QString boxes = output(pdftotext, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    const QRectF april = wordBox(boxes, QStringLiteral("4月"));
+    const QRectF august = wordBox(boxes, QStringLiteral("8月"));
+    const qreal right = 842 - 10 / 25.4 * 72;
+    static const QRegularExpression pattern(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">[^<]*(予定|…)[^<]*</word>"));
+    int found = 0;
+    for (const QRegularExpressionMatch &m : pattern.globalMatch(boxes)) {
+        ++found;
+        QVERIFY(m.captured(1).toDouble() >= april.left() - 1);
+        QVERIFY(m.captured(3).toDouble() <= right + 1);
+        QVERIFY(m.captured(2).toDouble() > april.bottom());
+        QVERIFY(m.captured(4).toDouble() < august.top());
+    }
+    QVERIFY(found > 10);
 }
 
 void tst_PrintPage::paper_data()
