@@ -130,7 +130,6 @@ private:
 // One name under a month: 「12 成人の日」.
 struct Entry
 {
-    int day;
     QString text;
     QColor colour;
 };
@@ -140,15 +139,18 @@ QList<Entry> entriesOf(int year, int month, const QList<holidays::Holiday> &holi
     QList<Entry> entries;
     for (const holidays::Holiday &holiday : holidays)
         if (holiday.date.month() == month)
-            entries.append({holiday.date.day(),
-                            QString::number(holiday.date.day()) + u' ' + holiday.name
+            entries.append({QString::number(holiday.date.day()) + u' ' + holiday.name
                                 + (holiday.predicted ? QStringLiteral("(予測)") : QString()),
                             DayColours::Holiday});
-    for (const NamedDay &own : style.ownDays)
-        if (own.date.year() == year && own.date.month() == month)
-            entries.append({own.date.day(), QString::number(own.date.day()) + u' ' + own.name, OwnDayColour});
-    // Holidays before own days of the same date, as appended.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.day < b.day; });
+    // The own days after the holidays, in date order: where the lines run
+    // out, they are the names left out.
+    QList<NamedDay> own;
+    for (const NamedDay &day : style.ownDays)
+        if (day.date.year() == year && day.date.month() == month)
+            own.append(day);
+    std::stable_sort(own.begin(), own.end(), [](const NamedDay &a, const NamedDay &b) { return a.date < b.date; });
+    for (const NamedDay &day : std::as_const(own))
+        entries.append({QString::number(day.date.day()) + u' ' + day.name, OwnDayColour});
     return entries;
 }
 

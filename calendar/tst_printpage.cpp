@@ -296,14 +296,15 @@ void tst_PrintPage::ownDays()
     const QString file = dir.filePath(QStringLiteral("year.pdf"));
     QVERIFY(yearpage::save(file, 2026, style));
     const QString text = output(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    // A holiday and an own day on one date: the holiday first.
-    QVERIFY2(text.contains(QStringLiteral("1 元日・1 家族の集まり・12 成人の日")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("14 結婚記念日・20 春分の日")), qPrintable(text));
+    // The holidays first, then the own days, each in date order.
+    QVERIFY2(text.contains(QStringLiteral("1 元日・12 成人の日・1 家族の集まり")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("20 春分の日・14 結婚記念日")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("去年の日")), qPrintable(text));
 }
 
 // More names than a month's lines hold: the type gets smaller, then the
-// last line ends in an ellipsis, and nothing spills out of the month.
+// last line ends in an ellipsis, the holidays kept, and nothing spills out
+// of the month.
 void tst_PrintPage::manyOwnDays()
 {
     yearpage::Style style = japanese();
@@ -316,8 +317,8 @@ void tst_PrintPage::manyOwnDays()
     const QString file = dir.filePath(QStringLiteral("year.pdf"));
     QVERIFY(yearpage::save(file, 2026, style));
     const QString text = output(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    QVERIFY2(text.contains(QStringLiteral("29 昭和の日・1 予定")) || text.contains(QStringLiteral("1 予定・2 予定")),
-             qPrintable(text));
+    // The holiday is kept; own days give way.
+    QVERIFY2(text.contains(QStringLiteral("29 昭和の日・1 予定・2 予定")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("…")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("30 予定")), qPrintable(text));
 
