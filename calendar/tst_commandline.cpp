@@ -5,6 +5,7 @@
 #include "Holidays.h"
 #include "TCalendar.h"
 #include "YearBox.h"
+#include "YearPage.h"
 
 #include "ApplicationTestMain.h"
 #include "FailingWrites.h"
@@ -14,12 +15,14 @@
 #include <QDate>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using platform::TCalendar;
@@ -234,7 +237,7 @@ void tst_CommandLine::savesPage_data()
     QTest::addColumn<QStringList>("arguments"); // after the file's name
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("year");
-    QTest::addColumn<QSize>("pngSize"); // or, for a PDF, the paper in points
+    QTest::addColumn<QSize>("pngSize"); // or, for a PDF, the paper in whole points
     const int thisYear = std::clamp(QDate::currentDate().year(), 1, 9998);
     QTest::newRow("PDF of 2019") << QStringList{"2019"} << "year.pdf" << 2019 << QSize(842, 595);
     QTest::newRow("PNG of this year") << QStringList() << "year.png" << thisYear << QSize(1754, 1240);
@@ -278,7 +281,11 @@ void tst_CommandLine::savesPage()
     info.start(pdfinfo, {file});
     QVERIFY(info.waitForFinished(30000));
     const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(infoText.contains(QStringLiteral("Page size:       %1 x %2 pts").arg(pngSize.width()).arg(pngSize.height())),
+    const QRegularExpressionMatch paper =
+        QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(infoText);
+    QVERIFY2(paper.hasMatch(), qPrintable(infoText));
+    QVERIFY2(std::abs(paper.captured(1).toDouble() - pngSize.width()) < 1
+                 && std::abs(paper.captured(2).toDouble() - pngSize.height()) < 1,
              qPrintable(infoText));
     QProcess text;
     text.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
