@@ -6,6 +6,7 @@
 #include "CALMain.h"
 #include "DayColours.h"
 #include "TCalendar.h"
+#include "TodayMark.h"
 #include "YearPage.h"
 
 #include "ApplicationTestMain.h"
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -448,13 +450,17 @@ void tst_PrintPage::pngResolution()
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
 }
 
-// The window selects a day in every month; the page it saves shows none of
-// it: it is the page of the year alone, whatever the window shows.
+// The window selects a day in every month and frames today; the page it
+// saves shows none of it: it is the page of the year alone, whatever the
+// window shows.
 void tst_PrintPage::noSelectionOnPaper()
 {
+    TodayMark::setClock([] { return QDateTime(QDate(2026, 6, 10), QTime(12, 0)); });
+    const auto restore = qScopeGuard([] { TodayMark::setClock({}); });
     testing::TenroFixture window;
     QVERIFY(window.open({QDate(2026, 6, 15), 2026}));
     Form1->setColoursOn(true);
+    Form1->todayMark()->setOn(true);
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(Form1->calendar(i)->day(), 15);
     QTemporaryDir dir;
