@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Holidays.h"
+#include "OwnDaysMenu.h"
 #include "PrintPage.h"
 #include "SafeFile.h"
 #include "Settings.h"
@@ -150,6 +151,9 @@ TForm1::TForm1(QWidget *parent)
     setColour(Edit1, QPalette::Text, Qt::black);
     Edit1->setOnKeyDown(std::bind_front(&TForm1::Edit1KeyDown, this));
 
+    m_ownDays = new OwnDaysMenu(this, OwnDays::defaultFileName());
+    connect(m_ownDays, &OwnDaysMenu::changed, this, [this] { applyOwnDays(); });
+
     QWidget *previous = Edit1;
     for (int i = 1; i <= 12; ++i) {
         auto *label = Label[i - 1] = new QLabel(this);
@@ -168,7 +172,7 @@ TForm1::TForm1(QWidget *parent)
         setColour(calendar, QPalette::Text, Qt::black);
         calendar->setStartOfWeek(0);
         calendar->setUseCurrentDate(false);
-        calendar->setDayDescription(holidays::dayDescription);
+        calendar->setDayDescription([this](QDate date) { return m_ownDays->describe(date); });
         // A clock outside the years the window accepts starts the grid on
         // the nearest one.
         if (const int year = std::clamp(calendar->year(), FirstYear, LastYear); year != calendar->year()) {
@@ -187,6 +191,7 @@ TForm1::TForm1(QWidget *parent)
         applyColours(true);
     m_navigation = new YearNavigation(this);
     m_todayMark = new TodayMark(Calendar, QString::fromLatin1(SettingsApplication), this);
+    applyOwnDays();
     // The menu and its shortcuts are not needed for the first frame.
     QTimer::singleShot(0, this, [this] { platform::guarded([this] { createActions(); }); });
 
@@ -235,6 +240,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
             m_menu->addAction(m_navigation->actThisYear);
             m_menu->addAction(m_todayMark->action());
         }
+        m_ownDays->addEntries(m_menu, dateUnder(event));
         m_menu->popup(event->globalPos());
     });
 }
@@ -265,6 +271,33 @@ void TForm1::applyColours(bool on)
     const TCalendar::DayColour colour = [this](QDate date) { return m_dayColours.colourOf(date); };
     for (TCalendar *calendar : Calendar)
         calendar->setDayColour(on ? colour : TCalendar::DayColour());
+}
+
+void TForm1::applyOwnDays()
+{
+    // Without own days the grids are drawn exactly as ever.
+    const TCalendar::DayMark mark = [this](QDate date) { return m_ownDays->markOf(date); };
+    for (TCalendar *calendar : Calendar)
+        calendar->setDayMark(m_ownDays->days().isEmpty() ? TCalendar::DayMark() : mark);
+}
+
+QDate TForm1::dateUnder(const QContextMenuEvent *event) const
+{
+    // From the keyboard, the focused grid's day; from the mouse, the day under it.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        for (TCalendar *calendar : Calendar)
+            if (calendar->hasFocus())
+                return calendar->date();
+        return {};
+    }
+    for (TCalendar *calendar : Calendar) {
+        const QPoint at = calendar->mapFrom(this, event->pos());
+        for (int r = 1; r < TCalendar::RowCount; ++r)
+            for (int c = 0; c < TCalendar::ColCount; ++c)
+                if (calendar->rect().contains(at) && calendar->cellRect(c, r).contains(at))
+                    return calendar->dateAt(c, r);
+    }
+    return {};
 }
 
 int TForm1::shownYear() const

@@ -17,6 +17,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class OwnDaysMenu;
 class QPrinter;
 class TodayMark;
 class YearBox;
@@ -66,6 +67,8 @@ public:
     QAction *actPrint = nullptr;
     QAction *actSave = nullptr;
     QMenu *contextMenu() const { return m_menu; }
+    // The user's own days (days.ics) and their commands in the menu.
+    OwnDaysMenu *ownDays() const { return m_ownDays; }
 
     // Where printing and saving ask the user: the print dialog (false when
     // cancelled; unset, the system's) and the file dialog (an empty name when
@@ -98,6 +101,8 @@ private:
     void createActions();
     void applyColours(bool on);
     int shownYear() const;
+    void applyOwnDays();
+    QDate dateUnder(const QContextMenuEvent *event) const;
 
     std::array<platform::TCalendar *, 12> Calendar{};
     std::array<QLabel *, 12> Label{};
@@ -106,6 +111,7 @@ private:
     QMenu *m_menu = nullptr;
     YearNavigation *m_navigation = nullptr;
     TodayMark *m_todayMark = nullptr;
+    OwnDaysMenu *m_ownDays = nullptr;
 };
 
 extern TForm1 *Form1;

@@ -2,6 +2,7 @@
 
 #include "CALMain.h"
 #include "Holidays.h"
+#include "OwnDays.h"
 #include "QtOptions.h"
 #include "TCalendar.h"
 #include "YearBox.h"
@@ -40,11 +41,16 @@ struct Parser
                              QStringLiteral("--save の用紙: A4 (既定)、A3、B4、B5、Letter。"),
                              QStringLiteral("用紙")};
     QCommandLineOption portrait{QStringLiteral("portrait"), QStringLiteral("--save の用紙を縦にします。")};
+    QCommandLineOption days{QStringLiteral("days"),
+                            QStringLiteral("--holidays と同じように、記念日 (days.ics) を表示します。")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QStringLiteral("--holidays と --days の形式: text (既定), csv, json, ics。"),
+                              QStringLiteral("形式")};
 
     Parser()
     {
         parser.setApplicationDescription(QStringLiteral("Tenro: 一年の十二か月を一目で見る暦。"));
-        parser.addOptions({help, version, holidays, save, paper, portrait});
+        parser.addOptions({help, version, holidays, days, format, save, paper, portrait});
         parser.addPositionalArgument(QStringLiteral("年"), QStringLiteral("開く年 (1 から 9998)。"),
                                      QStringLiteral("[年 [最後の年]]"));
         platform::addQtOptions(parser);
@@ -159,7 +165,7 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
             break;
         }
         const qsizetype assign = argument.indexOf(u'=');
-        if (assign > 0 && argument.startsWith(u'-') && optionName(argument) == u"holidays")
+        if (assign > 0 && argument.startsWith(u'-') && (optionName(argument) == u"holidays" || optionName(argument) == u"days"))
             read << argument.left(assign) << argument.mid(assign + 1);
         else
             read << argument;
@@ -177,12 +183,22 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
     }
 
     const QStringList positional = p.parser.positionalArguments();
-    const bool printing = p.parser.isSet(p.holidays);
+    const bool printing = p.parser.isSet(p.holidays) || p.parser.isSet(p.days);
     const bool saving = p.parser.isSet(p.save);
+    if (p.parser.isSet(p.holidays) && p.parser.isSet(p.days))
+        return fail(QStringLiteral("--holidays と --days は一緒に使えません"));
     if (printing && saving)
         return fail(QStringLiteral("--holidays と --save は一緒に使えません"));
     if (!saving && (p.parser.isSet(p.paper) || p.parser.isSet(p.portrait)))
         return fail(QStringLiteral("--paper と --portrait は --save と一緒に使います"));
+    if (p.parser.isSet(p.format)) {
+        if (!printing)
+            return fail(QStringLiteral("--format は --holidays か --days と使います"));
+        const std::optional<daylist::Format> format = daylist::formatNamed(p.parser.value(p.format));
+        if (!format)
+            return fail(QStringLiteral("形式は text, csv, json, ics のどれかです: ") + shown(p.parser.value(p.format)));
+        command.format = *format;
+    }
     if (positional.size() > (printing ? 2 : 1))
         return fail(QStringLiteral("年が多すぎます: ") + shown(positional.join(u' ')));
     QList<int> years;
@@ -216,7 +232,7 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
         command.year = years.first();
         return command;
     }
-    command.action = Action::PrintHolidays;
+    command.action = p.parser.isSet(p.days) ? Action::PrintDays : Action::PrintHolidays;
     command.firstYear = years.first();
     command.lastYear = years.last();
     if (command.firstYear > command.lastYear)
@@ -228,11 +244,29 @@ int CommandLine::runWithoutWindow() const
 {
     switch (action) {
     case Action::PrintHolidays: {
-        // A year at a time, so that the whole range is written as it goes.
-        bool written = true;
-        for (int year = firstYear; year <= lastYear && written; ++year)
-            written = writeOut(holidayLines(year, year));
-        return finishOutput(written);
+        const auto holidaysOf = [](int year) {
+            QList<daylist::Row> rows;
+            for (const holidays::Holiday &day : holidays::holidaysOf(year))
+                rows << daylist::Row{day.date, day.name, day.predicted};
+            return rows;
+        };
+        return finishOutput(daylist::write(format, firstYear, lastYear, holidaysOf, writeOut));
+    }
+    case Action::PrintDays: {
+        OwnDays days;
+        if (const QString failure = days.load(OwnDays::defaultFileName()); !failure.isEmpty()) {
+            write(stderr, (shown(programName) + QStringLiteral(": ")
+                           + QStringLiteral("%1 を読めませんでした: %2").arg(days.fileName(), failure) + u'\n')
+                              .toUtf8());
+            return 1;
+        }
+        const auto daysOf = [&days](int year) {
+            QList<daylist::Row> rows;
+            for (const OwnDays::Day &day : days.daysIn(year, year))
+                rows << daylist::Row{day.date, day.name, false};
+            return rows;
+        };
+        return finishOutput(daylist::write(format, firstYear, lastYear, daysOf, writeOut));
     }
     case Action::SavePage: {
         const QStringList weekdays = platform::TCalendar::weekdayNames(QLocale());

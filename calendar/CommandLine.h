@@ -1,9 +1,11 @@
 // Tenro's command line: the year to open at, or the national holidays of one
 // year or a range of years printed for scripts without opening a window, or
 // the year's page saved as PDF or PNG without a display; and --help and
-// --version.
+// --version. --days prints the user's own days as --holidays does; --format
+// chooses text, CSV, JSON or iCalendar for either.
 #pragma once
 
+#include "DayList.h"
 #include "YearPage.h"
 
 #include <QByteArray>
@@ -13,7 +15,7 @@
 class CommandLine
 {
 public:
-    enum class Action { OpenWindow, PrintHolidays, SavePage, ShowHelp, ShowVersion, Fail };
+    enum class Action { OpenWindow, PrintHolidays, PrintDays, SavePage, ShowHelp, ShowVersion, Fail };
 
     // Reads the arguments, the program's path first; needs no application
     // object. Qt's own window options (-platform, -style …) are let through for
@@ -36,6 +38,7 @@ public:
     int lastYear = 0;
     QString saveFile; // --save: the page's file, PDF or PNG by its suffix
     yearpage::Paper paper;
+    daylist::Format format = daylist::Format::Text; // of the holidays or own days printed
     QString error;
     QString programName;
 };

@@ -18,6 +18,9 @@ public:
     // Both read well as text on white: contrast 5.9:1 and 9.0:1.
     static constexpr QColor Holiday{204, 0, 0};
     static constexpr QColor Saturday{0, 51, 204};
+    // The fill of a day with own days, under any of these: red, blue and
+    // black read on it at 4.7:1, 8.5:1 and 16:1.
+    static constexpr QColor OwnDay{255, 228, 160};
 
     // Where the holidays of a year come from; tests hand in their own.
     using HolidaySource = std::function<QList<holidays::Holiday>(int year)>;

@@ -185,6 +185,12 @@ void TCalendar::setDayColour(DayColour colour)
     update();
 }
 
+void TCalendar::setDayMark(DayMark mark)
+{
+    m_dayMark = std::move(mark);
+    update();
+}
+
 void TCalendar::setDayDescription(DayDescription description)
 {
     m_dayDescription = std::move(description);
@@ -311,16 +317,27 @@ void TCalendar::paintEvent(QPaintEvent *)
                 continue;
             const bool selected = c == m_col && r == m_row;
             QColor text = pal.color(QPalette::Active, QPalette::Text);
+            const QDate date = r > 0 ? dateAt(c, r) : QDate();
+            const QColor mark = m_dayMark && date.isValid() ? m_dayMark(date) : QColor();
             if (r == 0) {
                 qDrawShadePanel(&p, cell, pal, false, 1, &pal.brush(QPalette::Active, QPalette::Button));
             } else if (selected) {
                 p.fillRect(cell, pal.color(QPalette::Active, QPalette::Highlight));
                 text = pal.color(QPalette::Active, QPalette::HighlightedText);
-            } else if (m_dayColour) {
-                if (const QDate date = dateAt(c, r); date.isValid())
-                    if (const QColor colour = m_dayColour(date); colour.isValid())
-                        text = colour;
+                if (mark.isValid()) {
+                    const int side = std::max(4, cell.height() / 3);
+                    const QPoint corner = cell.topRight();
+                    const QPoint triangle[3] = {corner, corner - QPoint(side - 1, 0), corner + QPoint(0, side - 1)};
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(mark);
+                    p.drawPolygon(triangle, 3);
+                }
+            } else if (mark.isValid()) {
+                p.fillRect(cell, mark);
             }
+            if (!selected && m_dayColour && date.isValid())
+                if (const QColor colour = m_dayColour(date); colour.isValid())
+                    text = colour;
 
             const QString s = r == 0 ? header.at((c + m_startOfWeek) % 7) : CellText(c, r);
             if (!s.isEmpty()) {

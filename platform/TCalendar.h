@@ -89,6 +89,13 @@ public:
     using DayColour = std::function<QColor(QDate)>;
     void setDayColour(DayColour colour);
 
+    // Optional: a day's mark, a colour that fills the cell behind its number;
+    // the selected cell keeps the highlight and shows the mark in its top
+    // right corner. Without it, or where it gives an invalid colour, a cell
+    // is drawn as ever.
+    using DayMark = std::function<QColor(QDate)>;
+    void setDayMark(DayMark mark);
+
     // Optional: a day's description, shown as the cell's tooltip and read by a
     // screen reader. Without it a cell has no tooltip.
     using DayDescription = std::function<QString(QDate)>;
@@ -153,6 +160,7 @@ private:
     QStringList m_weekdayNames;
     QStringList m_narrowWeekdayNames;
     DayColour m_dayColour;
+    DayMark m_dayMark;
     DayDescription m_dayDescription;
     QDate m_markedDate;
 

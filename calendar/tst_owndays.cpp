@@ -1,0 +1,329 @@
+// The own days' model: reading days.ics as other programs write it, the days
+// of a date, the user's changes written back with all else kept, imports, and
+// files that cannot be read.
+#include "OwnDays.h"
+
+#include "FailingWrites.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+const QString TestData = QStringLiteral(TESTDATA);
+
+QByteArray bytesOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList namesOn(OwnDays &days, QDate date)
+{
+    QStringList names;
+    for (const OwnDays::Day &day : days.daysOn(date))
+        names << day.name;
+    return names;
+}
+
+// Python's icalendar, which we did not write, says whether every component of
+// before is in after unchanged.
+QString componentsKept(const QString &before, const QString &after)
+{
+    QProcess python;
+    python.start(QStringLiteral(PYTHON3), {QStringLiteral(READBACK), QStringLiteral("same"), before, after});
+    if (!python.waitForFinished(30000))
+        return QStringLiteral("python did not finish");
+    return python.exitCode() == 0 ? QString() : QString::fromUtf8(python.readAllStandardError());
+}
+
+} // namespace
+
+class tst_OwnDays : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void readsWhatOtherProgramsWrite();
+    void repeatingAndTimedEvents();
+    void missingFileIsEmpty();
+    void refusedFiles_data();
+    void refusedFiles();
+    void changesKeepTheRest();
+    void editAndRemove();
+    void failedWriteChangesNothing();
+    void changeAfterRefusedFileKeepsItAside();
+    void import();
+    void importUnreadable();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void tst_OwnDays::initTestCase()
+{
+    // Local dates of timed events are Tokyo's here, whatever the machine's zone.
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_OwnDays::init()
+{
+    m_file = m_dir.filePath(QStringLiteral("%1.ics").arg(QString::fromLatin1(QTest::currentTestFunction())));
+    QFile::remove(m_file);
+}
+
+void tst_OwnDays::readsWhatOtherProgramsWrite()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    QVERIFY(!days.isEmpty());
+    QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
+    QCOMPARE(namesOn(days, {1960, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
+    QVERIFY(!days.hasDayOn({1959, 5, 20})); // before it began
+    QVERIFY(days.hasDayOn({2026, 6, 12}));
+    QVERIFY(!days.hasDayOn({2027, 6, 12})); // once only
+    QVERIFY(!days.hasDayOn({2026, 12, 20})); // a to-do is no day
+    const QList<OwnDays::Day> mother = days.daysOn({2030, 5, 20});
+    QCOMPARE(mother.size(), 1);
+    QCOMPARE(mother.first().uid, QStringLiteral("mother@example.org"));
+    QVERIFY(mother.first().yearly);
+    QVERIFY(!days.daysOn({2026, 6, 12}).first().yearly);
+
+    const QList<OwnDays::Day> listed = days.daysIn(2026, 2027);
+    QStringList shown;
+    for (const OwnDays::Day &day : listed)
+        shown << day.date.toString(Qt::ISODate) + u' ' + day.name;
+    QCOMPARE(shown, (QStringList{QStringLiteral("2026-05-20 母の誕生日"), QStringLiteral("2026-06-12 歯医者"),
+                                 QStringLiteral("2027-05-20 母の誕生日")}));
+    // Reading never writes.
+    QCOMPARE(bytesOf(m_file), bytesOf(TestData + QStringLiteral("/days-family.ics")));
+}
+
+void tst_OwnDays::repeatingAndTimedEvents()
+{
+    writeBytes(m_file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n"
+                       // 23:30 UTC is the next morning in Tokyo.
+                       "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260519T233000Z\r\nSUMMARY:朝の便\r\nEND:VEVENT\r\n"
+                       // A floating time keeps its date.
+                       "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260301T235000\r\nSUMMARY:浮動\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:c\r\nDTSTART;VALUE=DATE:20240229\r\nRRULE:FREQ=YEARLY\r\n"
+                       "SUMMARY:閏日\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:d\r\nDTSTART;VALUE=DATE:20260110\r\nRRULE:FREQ=MONTHLY;COUNT=4\r\n"
+                       "EXDATE;VALUE=DATE:20260210\r\nSUMMARY:棚卸し\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:e\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=YEARLY;INTERVAL=4\r\n"
+                       "SUMMARY:四年ごと\r\nEND:VEVENT\r\n"
+                       // Every minute: cut where it would hold the grids up.
+                       "BEGIN:VEVENT\r\nUID:f\r\nDTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY\r\n"
+                       "SUMMARY:毎分\r\nEND:VEVENT\r\n"
+                       "END:VCALENDAR\r\n");
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList{QStringLiteral("朝の便")});
+    QVERIFY(!days.hasDayOn({2026, 5, 19}));
+    QVERIFY(days.hasDayOn({2026, 3, 1}));
+    QVERIFY(days.hasDayOn({2028, 2, 29}));
+    QVERIFY(!days.hasDayOn({2027, 2, 28}) && !days.hasDayOn({2027, 3, 1}));
+    QVERIFY(days.hasDayOn({2026, 1, 10}));
+    QVERIFY(!days.hasDayOn({2026, 2, 10}));
+    QVERIFY(days.hasDayOn({2026, 3, 10}) && days.hasDayOn({2026, 4, 10}));
+    QVERIFY(!days.hasDayOn({2026, 5, 10}));
+    QVERIFY(days.hasDayOn({2024, 1, 1}) && !days.hasDayOn({2025, 1, 1}));
+    // The minutes of the first days are there; the rest of the year is cut.
+    QVERIFY(days.hasDayOn({2026, 1, 1}) && days.hasDayOn({2026, 1, 2}));
+    QVERIFY(!days.hasDayOn({2026, 6, 1}));
+}
+
+void tst_OwnDays::missingFileIsEmpty()
+{
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    QVERIFY(days.isEmpty());
+    QVERIFY(!days.loadFailed());
+    QVERIFY(!days.hasDayOn({2026, 5, 20}));
+    QVERIFY(!QFile::exists(m_file));
+}
+
+void tst_OwnDays::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("空です");
+    QTest::newRow("blank lines") << QByteArray("\r\n\r\n  \n") << QStringLiteral("空です");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                            << QStringLiteral("iCalendar のファイルではありません");
+    QTest::newRow("not utf-8") << QByteArray("BEGIN:VCALENDAR\r\nX-A:\xff\xfe\r\nEND:VCALENDAR\r\n")
+                               << QStringLiteral("iCalendar のファイルではありません");
+    QTest::newRow("text") << QByteArray("母の誕生日 5月20日\n") << QStringLiteral("iCalendar のファイルではありません");
+    QTest::newRow("a lone event") << QByteArray("BEGIN:VEVENT\r\nUID:a\r\nEND:VEVENT\r\n")
+                                  << QStringLiteral("iCalendar のファイルではありません");
+    QTest::newRow("cut short") << bytesOf(TestData + QStringLiteral("/days-truncated.ics"))
+                               << QStringLiteral("iCalendar のファイルではありません");
+    QTest::newRow("bad date") << bytesOf(TestData + QStringLiteral("/days-bad-date.ics"))
+                              << QStringLiteral("壊れています");
+}
+
+void tst_OwnDays::refusedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    writeBytes(m_file, bytes);
+    OwnDays days;
+    QCOMPARE(days.load(m_file), reason);
+    QVERIFY(days.loadFailed());
+    QVERIFY(days.isEmpty());
+    QCOMPARE(bytesOf(m_file), bytes);
+}
+
+void tst_OwnDays::changesKeepTheRest()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    {
+        OwnDays days;
+        QCOMPARE(days.load(m_file), QString());
+        QVERIFY(days.add({2026, 5, 20}, QStringLiteral("結婚記念日"), true).ok());
+        QVERIFY(days.add({2026, 8, 1}, QStringLiteral("引っ越し, \"新居\""), false).ok());
+    }
+    QCOMPARE(componentsKept(TestData + QStringLiteral("/days-family.ics"), m_file), QString());
+    const QByteArray written = bytesOf(m_file);
+    QVERIFY(written.contains("PRODID:-//Example Corp//Other Calendar 3.1//EN"));
+    QVERIFY(written.contains("DTSTART;VALUE=DATE:20260520"));
+    QVERIFY(written.contains("RRULE:FREQ=YEARLY"));
+
+    OwnDays again;
+    QCOMPARE(again.load(m_file), QString());
+    QCOMPARE(namesOn(again, {2040, 5, 20}), (QStringList{QStringLiteral("母の誕生日"), QStringLiteral("結婚記念日")}));
+    QCOMPARE(namesOn(again, {2026, 8, 1}), QStringList{QStringLiteral("引っ越し, \"新居\"")});
+    QVERIFY(!again.hasDayOn({2027, 8, 1}));
+    QVERIFY(!again.hasDayOn({2025, 5, 21}));
+}
+
+void tst_OwnDays::editAndRemove()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    QVERIFY(days.edit(QStringLiteral("mother@example.org"), QStringLiteral("母の誕生日 (80歳)"), false).ok());
+    QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList());
+    QCOMPARE(namesOn(days, {1960, 5, 20}), QStringList{QStringLiteral("母の誕生日 (80歳)")});
+    QVERIFY(days.edit(QStringLiteral("mother@example.org"), QStringLiteral("母の誕生日"), true).ok());
+    QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
+    // What the dialog does not touch stays.
+    QVERIFY(bytesOf(m_file).contains("X-OTHER-APP-COLOUR:#ff8800"));
+    QVERIFY(bytesOf(m_file).contains("CATEGORIES:家族"));
+
+    QVERIFY(days.remove(QStringLiteral("dentist@example.org")).ok());
+    QVERIFY(!days.hasDayOn({2026, 6, 12}));
+    OwnDays again;
+    QCOMPARE(again.load(m_file), QString());
+    QVERIFY(!again.hasDayOn({2026, 6, 12}));
+    QVERIFY(again.hasDayOn({2026, 5, 20}));
+    QVERIFY(bytesOf(m_file).contains("BEGIN:VTODO"));
+    QVERIFY(bytesOf(m_file).contains("TZID:Asia/Tokyo"));
+}
+
+void tst_OwnDays::failedWriteChangesNothing()
+{
+    // A folder where a file stands: no file can be written in it.
+    writeBytes(m_dir.filePath(QStringLiteral("blocked")), "x");
+    OwnDays days;
+    QCOMPARE(days.load(m_dir.filePath(QStringLiteral("blocked/days.ics"))), QString());
+    QVERIFY(!days.add({2026, 5, 20}, QStringLiteral("母の誕生日"), true).ok());
+    QVERIFY(days.isEmpty());
+
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    QCOMPARE(days.load(m_file), QString());
+    const QByteArray before = bytesOf(m_file);
+    {
+        const testing::FileSizeLimit limit(64);
+        QVERIFY(!days.edit(QStringLiteral("mother@example.org"), QStringLiteral("別の名前"), false).ok());
+        QVERIFY(!days.remove(QStringLiteral("dentist@example.org")).ok());
+        const OwnDays::Imported imported = days.import(TestData + QStringLiteral("/import-company.ics"));
+        QCOMPARE(imported.failure, QString());
+        QVERIFY(!imported.written.ok());
+        QCOMPARE(imported.added, 0);
+    }
+    QCOMPARE(bytesOf(m_file), before);
+    QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
+    QVERIFY(days.hasDayOn({2026, 6, 12}));
+    QVERIFY(!days.hasDayOn({2030, 4, 1}));
+    QVERIFY(days.daysOn({2027, 5, 20}).first().yearly);
+    // The text held is the file's still: the next change writes nothing lost.
+    QVERIFY(days.add({2026, 8, 1}, QStringLiteral("引っ越し"), false).ok());
+    QCOMPARE(componentsKept(TestData + QStringLiteral("/days-family.ics"), m_file), QString());
+}
+
+void tst_OwnDays::changeAfterRefusedFileKeepsItAside()
+{
+    const QByteArray damaged = bytesOf(TestData + QStringLiteral("/days-truncated.ics"));
+    writeBytes(m_file, damaged);
+    OwnDays days;
+    QVERIFY(!days.load(m_file).isEmpty());
+    QVERIFY(days.add({2026, 5, 20}, QStringLiteral("母の誕生日"), true).ok());
+    QCOMPARE(bytesOf(m_file + QStringLiteral(".damaged")), damaged);
+    OwnDays again;
+    QCOMPARE(again.load(m_file), QString());
+    QCOMPARE(namesOn(again, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
+}
+
+void tst_OwnDays::import()
+{
+    const QString company = TestData + QStringLiteral("/import-company.ics");
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    const OwnDays::Imported first = days.import(company);
+    QCOMPARE(first.failure, QString());
+    QVERIFY(first.written.ok());
+    QCOMPARE(first.added, 4);
+    QCOMPARE(namesOn(days, {2030, 4, 1}), QStringList{QStringLiteral("創立記念日")});
+    QCOMPARE(namesOn(days, {2026, 5, 20}), (QStringList{QStringLiteral("母の誕生日"), QStringLiteral("夜の打ち合わせ")}));
+    QVERIFY(days.hasDayOn({2026, 1, 10}) && !days.hasDayOn({2026, 2, 10}) && days.hasDayOn({2026, 3, 10}));
+    QVERIFY(days.hasDayOn({2026, 12, 24}));
+    QVERIFY(!bytesOf(m_file).contains("読まれない"));
+    QCOMPARE(componentsKept(TestData + QStringLiteral("/days-family.ics"), m_file), QString());
+
+    // The second time every event is known by its UID, the one without one by its text.
+    const QByteArray before = bytesOf(m_file);
+    const OwnDays::Imported second = days.import(company);
+    QCOMPARE(second.added, 0);
+    QCOMPARE(bytesOf(m_file), before);
+    QCOMPARE(namesOn(days, {2026, 12, 24}), QStringList{QStringLiteral("忘年会")});
+}
+
+void tst_OwnDays::importUnreadable()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    const QByteArray before = bytesOf(m_file);
+    for (const QString &name : {QStringLiteral("/days-truncated.ics"), QStringLiteral("/holiday_jp.tsv"),
+                                QStringLiteral("/no-such-file.ics")}) {
+        const OwnDays::Imported imported = days.import(TestData + name);
+        QVERIFY2(!imported.failure.isEmpty(), qPrintable(name));
+        QCOMPARE(imported.added, 0);
+    }
+    QCOMPARE(bytesOf(m_file), before);
+    QCOMPARE(days.daysIn(2026, 2026).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_OwnDays)
+#include "tst_owndays.moc"
