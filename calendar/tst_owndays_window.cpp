@@ -1,0 +1,459 @@
+// Own days in the window: their marks on the grids (and none where there are
+// no own days), their names after the holiday, the menu's commands and the
+// dialog's answers, imports, and the one message for a file that cannot be read.
+#include "CALMain.h"
+#include "DayColours.h"
+#include "Holidays.h"
+#include "OwnDayDialog.h"
+#include "OwnDaysMenu.h"
+#include "TCalendar.h"
+
+#include "ApplicationTestMain.h"
+#include "FailingWrites.h"
+#include "ModalBoxWatcher.h"
+#include "MouseDriver.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <ctime>
+
+using platform::TCalendar;
+using testing::ModalBoxWatcher;
+
+namespace {
+
+const QString TestData = QStringLiteral(TESTDATA);
+
+QString daysFile()
+{
+    return OwnDays::defaultFileName();
+}
+
+QByteArray bytesOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeDays(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(daysFile()).path());
+    QFile file(daysFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray calendarOf(const QByteArray &events)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n" + events + "END:VCALENDAR\r\n";
+}
+
+QByteArray allDay(const char *uid, const char *date, const char *name, bool yearly)
+{
+    return QByteArray("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTART;VALUE=DATE:" + date + "\r\nSUMMARY:" + name
+           + (yearly ? "\r\nRRULE:FREQ=YEARLY" : "") + "\r\nEND:VEVENT\r\n";
+}
+
+QRect cellOfDay(const TCalendar *calendar, int day)
+{
+    for (int r = 1; r < TCalendar::RowCount; ++r)
+        for (int c = 0; c < TCalendar::ColCount; ++c)
+            if (calendar->CellText(c, r) == QString::number(day))
+                return calendar->cellRect(c, r);
+    return {};
+}
+
+bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour.rgb())
+                return true;
+    return false;
+}
+
+QImage shot(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The twelve grids, without the year box, whose look follows the focus a message takes.
+QList<QImage> gridShots()
+{
+    QList<QImage> shots;
+    for (int month = 1; month <= 12; ++month)
+        shots << shot(Form1->calendar(month));
+    return shots;
+}
+
+QString description(int month, int day)
+{
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(Form1->calendar(month))->tableInterface();
+    for (int r = 0; r < TCalendar::RowCount - 1; ++r)
+        for (int c = 0; c < TCalendar::ColCount; ++c)
+            if (table->cellAt(r, c)->text(QAccessible::Name) == QString::number(day))
+                return table->cellAt(r, c)->text(QAccessible::Description);
+    return QStringLiteral("(no cell)");
+}
+
+} // namespace
+
+class tst_OwnDaysWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void withoutOwnDaysAsEver_data();
+    void withoutOwnDaysAsEver();
+    void marksAndNames_data();
+    void marksAndNames();
+    void addEditRemove();
+    void severalDaysOnOneDate();
+    void dialog();
+    void import();
+    void importUnreadable();
+    void badFileAtStart_data();
+    void badFileAtStart();
+    void failedWriteSaysSo();
+
+private:
+    void start();
+    // Right-clicks the day of the month's grid; the menu is left open.
+    void openMenuOn(int month, int day);
+    void answerDay(const QString &name, bool yearly);
+
+    ModalBoxWatcher m_boxes;
+    QList<std::pair<QString, QDate>> m_asked;
+};
+
+void tst_OwnDaysWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // The year box's cursor stays put, so that two pictures of the window compare.
+    QApplication::setCursorFlashTime(0);
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+}
+
+void tst_OwnDaysWindow::init()
+{
+    QFile::remove(daysFile());
+    QFile::remove(daysFile() + QStringLiteral(".damaged"));
+    QFile::remove(QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(TForm1::SettingsOrganisation),
+                            QString::fromLatin1(TForm1::SettingsApplication))
+                      .fileName());
+    TCalendar::setClock([] { return QDate(2026, 6, 15); });
+    m_boxes.clear();
+    m_asked.clear();
+}
+
+void tst_OwnDaysWindow::cleanup()
+{
+    if (QMenu *menu = Form1 ? Form1->contextMenu() : nullptr)
+        menu->close();
+    delete Form1;
+    Form1 = nullptr;
+    TCalendar::setClock({});
+}
+
+void tst_OwnDaysWindow::start()
+{
+    delete Form1;
+    Form1 = new TForm1;
+    Form1->show();
+    // A message about days.ics takes the focus; the window is shown under it.
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QTRY_VERIFY(Form1->actColours);
+}
+
+void tst_OwnDaysWindow::openMenuOn(int month, int day)
+{
+    TCalendar *grid = Form1->calendar(month);
+    const QPoint at = grid->mapTo(Form1, cellOfDay(grid, day).center());
+    testing::MouseDriver mouse(Form1);
+    mouse.press(Qt::RightButton, at);
+    mouse.release(Qt::RightButton, at);
+    QTRY_VERIFY(Form1->contextMenu() && Form1->contextMenu()->isVisible());
+}
+
+void tst_OwnDaysWindow::answerDay(const QString &name, bool yearly)
+{
+    Form1->ownDays()->askDay = [this, name, yearly](const QString &title, QDate date, const OwnDaysMenu::Answer &) {
+        m_asked << std::pair{title, date};
+        return std::optional<OwnDaysMenu::Answer>({name, yearly});
+    };
+}
+
+void tst_OwnDaysWindow::withoutOwnDaysAsEver_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("colours");
+    const QByteArray elsewhere = calendarOf(allDay("a", "19900520", "昔の日", false)
+                                            + "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:年賀状\r\nEND:VTODO\r\n");
+    for (const bool colours : {false, true}) {
+        const char *suffix = colours ? " with colours" : "";
+        QTest::addRow("days of other years only%s", suffix) << elsewhere << colours;
+        QTest::addRow("a calendar without events%s", suffix) << calendarOf({}) << colours;
+    }
+}
+
+void tst_OwnDaysWindow::withoutOwnDaysAsEver()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, colours);
+    start();
+    Form1->setColoursOn(colours);
+    const QImage plain = shot(Form1);
+    writeDays(file);
+    start();
+    QCOMPARE(Form1->coloursOn(), colours);
+    QCOMPARE(shot(Form1), plain);
+    QCOMPARE(m_boxes.count(), 0);
+}
+
+void tst_OwnDaysWindow::marksAndNames_data()
+{
+    QTest::addColumn<bool>("colours");
+    QTest::newRow("plain") << false;
+    QTest::newRow("with holiday colours") << true;
+}
+
+void tst_OwnDaysWindow::marksAndNames()
+{
+    QFETCH(bool, colours);
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true) + allDay("w", "20000505", "結婚記念日", true)
+                         + allDay("c", "20260615", "健康診断", false)));
+    start();
+    Form1->setColoursOn(colours);
+
+    // June 2026 opens with the 15th selected; May 20 is a Wednesday, May 5 こどもの日.
+    TCalendar *may = Form1->calendar(5);
+    const QImage image = shot(may);
+    QVERIFY(hasColour(image, cellOfDay(may, 20), DayColours::OwnDay));
+    QVERIFY(hasColour(image, cellOfDay(may, 5), DayColours::OwnDay));
+    QVERIFY(!hasColour(image, cellOfDay(may, 21), DayColours::OwnDay));
+    // The holiday keeps its colour on the mark.
+    QCOMPARE(hasColour(image, cellOfDay(may, 5), DayColours::Holiday), colours);
+    // The selected day keeps its highlight, the mark in its corner.
+    TCalendar *june = Form1->calendar(6);
+    const QRect selected = cellOfDay(june, 15);
+    const QImage juneImage = shot(june);
+    QCOMPARE(QColor(juneImage.pixel(selected.topRight() + QPoint(-1, 1))), DayColours::OwnDay);
+    QCOMPARE(QColor(juneImage.pixel(selected.center())),
+             june->palette().color(QPalette::Active, QPalette::Highlight));
+    QVERIFY(!hasColour(shot(Form1->calendar(7)), Form1->calendar(7)->rect(), DayColours::OwnDay));
+
+    QCOMPARE(may->dayDescription({2026, 5, 20}), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    QCOMPARE(may->dayDescription({2026, 5, 5}), holidays::dayDescription({2026, 5, 5}) + QStringLiteral(" 結婚記念日"));
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    QCOMPARE(description(5, 21), holidays::dayDescription({2026, 5, 21}));
+
+    // Another year: the yearly days only.
+    ApplyYear(1999);
+    QCOMPARE(description(5, 20), holidays::dayDescription({1999, 5, 20}) + QStringLiteral(" 母の誕生日"));
+    QCOMPARE(description(5, 5), holidays::dayDescription({1999, 5, 5}));
+    QVERIFY(!hasColour(shot(may), cellOfDay(may, 5), DayColours::OwnDay));
+    QVERIFY(!hasColour(shot(june), june->rect(), DayColours::OwnDay));
+}
+
+void tst_OwnDaysWindow::addEditRemove()
+{
+    start();
+    const QImage plain = shot(Form1);
+    openMenuOn(5, 20);
+    OwnDaysMenu *days = Form1->ownDays();
+    QVERIFY(days->actAddDay);
+    QVERIFY(Form1->contextMenu()->actions().contains(days->actAddDay));
+    QVERIFY(Form1->contextMenu()->actions().contains(days->actImportDays));
+    QVERIFY(days->editEntries().isEmpty() && days->removeEntries().isEmpty());
+    QCOMPARE(days->actAddDay->text(), QStringLiteral("記念日を追加..."));
+    QCOMPARE(days->actImportDays->text(), QStringLiteral("カレンダーを読み込む (.ics)..."));
+
+    answerDay(QStringLiteral("母の誕生日"), true);
+    Form1->contextMenu()->close();
+    days->actAddDay->trigger();
+    QCOMPARE(m_asked, (QList<std::pair<QString, QDate>>{{QStringLiteral("記念日を追加"), QDate(2026, 5, 20)}}));
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    QVERIFY(hasColour(shot(Form1->calendar(5)), cellOfDay(Form1->calendar(5), 20), DayColours::OwnDay));
+    QVERIFY(bytesOf(daysFile()).contains("RRULE:FREQ=YEARLY"));
+    ApplyYear(2030);
+    QCOMPARE(description(5, 20), holidays::dayDescription({2030, 5, 20}) + QStringLiteral(" 母の誕生日"));
+
+    openMenuOn(5, 20);
+    QCOMPARE(days->editEntries().size(), 1);
+    QCOMPARE(days->editEntries().first()->text(), QStringLiteral("記念日を編集..."));
+    QCOMPARE(days->removeEntries().first()->text(), QStringLiteral("削除"));
+    Form1->contextMenu()->close();
+    OwnDaysMenu::Answer shown;
+    days->askDay = [&](const QString &, QDate, const OwnDaysMenu::Answer &current) {
+        shown = current;
+        return std::optional<OwnDaysMenu::Answer>({QStringLiteral("母の還暦"), false});
+    };
+    days->editEntries().first()->trigger();
+    QCOMPARE(shown.name, QStringLiteral("母の誕生日"));
+    QVERIFY(shown.yearly);
+    QCOMPARE(description(5, 20), holidays::dayDescription({2030, 5, 20}));
+    ApplyYear(2026);
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の還暦"));
+
+    openMenuOn(5, 20);
+    Form1->contextMenu()->close();
+    days->removeEntries().first()->trigger();
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
+    QVERIFY(!bytesOf(daysFile()).contains("BEGIN:VEVENT"));
+    // Without days again, the window is as it was.
+    QVERIFY(!hasColour(shot(Form1), Form1->rect(), DayColours::OwnDay));
+    QCOMPARE(m_boxes.count(), 0);
+
+    // On a header, a label or the background there is no day to add to.
+    TCalendar *may = Form1->calendar(5);
+    const QPoint header = may->mapTo(Form1, may->cellRect(3, 0).center());
+    testing::MouseDriver mouse(Form1);
+    mouse.press(Qt::RightButton, header);
+    mouse.release(Qt::RightButton, header);
+    QTRY_VERIFY(Form1->contextMenu()->isVisible());
+    QVERIFY(!days->actAddDay);
+    QVERIFY(Form1->contextMenu()->actions().contains(days->actImportDays));
+}
+
+void tst_OwnDaysWindow::severalDaysOnOneDate()
+{
+    writeDays(calendarOf(allDay("a", "20260520", "母の誕生日", true) + allDay("b", "20260520", "創立記念日", false)));
+    start();
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日 創立記念日"));
+    openMenuOn(5, 20);
+    OwnDaysMenu *days = Form1->ownDays();
+    QStringList edits, removals;
+    for (QAction *action : days->editEntries())
+        edits << action->text();
+    for (QAction *action : days->removeEntries())
+        removals << action->text();
+    QCOMPARE(edits, (QStringList{QStringLiteral("母の誕生日"), QStringLiteral("創立記念日")}));
+    QCOMPARE(removals, edits);
+    QStringList menus;
+    for (QAction *action : Form1->contextMenu()->actions())
+        if (action->menu())
+            menus << action->text();
+    QCOMPARE(menus, (QStringList{QStringLiteral("記念日を編集"), QStringLiteral("削除")}));
+    Form1->contextMenu()->close();
+    days->removeEntries().at(1)->trigger();
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    // A menu opened again holds the entries once.
+    openMenuOn(5, 20);
+    Form1->contextMenu()->close();
+    openMenuOn(5, 20);
+    QCOMPARE(Form1->contextMenu()->actions().count(days->actImportDays), 1);
+    QCOMPARE(days->editEntries().size(), 1);
+}
+
+void tst_OwnDaysWindow::dialog()
+{
+    OwnDayDialog dialog(nullptr, QStringLiteral("記念日を追加"), holidays::dayDescription({2026, 5, 20}));
+    QCOMPARE(dialog.objectName(), QStringLiteral("dlgOwnDay"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("記念日を追加"));
+    QPushButton *ok = dialog.buttons->button(QDialogButtonBox::Ok);
+    QVERIFY(dialog.chkYearly->isChecked());
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClicks(dialog.edtName, QStringLiteral("   "));
+    QVERIFY(!ok->isEnabled());
+    dialog.edtName->clear();
+    dialog.edtName->insert(QStringLiteral(" 母の誕生日 ")); // as an input method commits it
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(dialog.name(), QStringLiteral("母の誕生日"));
+    QTest::mouseClick(dialog.chkYearly, Qt::LeftButton, {}, QPoint(4, dialog.chkYearly->height() / 2));
+    QVERIFY(!dialog.yearly());
+}
+
+void tst_OwnDaysWindow::import()
+{
+    writeDays(bytesOf(TestData + QStringLiteral("/days-family.ics")));
+    start();
+    Form1->ownDays()->chooseImportFile = [] { return TestData + QStringLiteral("/import-company.ics"); };
+    Form1->ownDays()->ImportDays();
+    QCOMPARE(m_boxes.count(), 0);
+    ApplyYear(2027);
+    QCOMPARE(description(4, 1), holidays::dayDescription({2027, 4, 1}) + QStringLiteral(" 創立記念日"));
+    const QByteArray once = bytesOf(daysFile());
+    Form1->ownDays()->ImportDays();
+    QCOMPARE(bytesOf(daysFile()), once);
+    QCOMPARE(m_boxes.count(), 0);
+}
+
+void tst_OwnDaysWindow::importUnreadable()
+{
+    writeDays(bytesOf(TestData + QStringLiteral("/days-family.ics")));
+    start();
+    const QByteArray before = bytesOf(daysFile());
+    Form1->ownDays()->chooseImportFile = [] { return TestData + QStringLiteral("/days-truncated.ics"); };
+    Form1->ownDays()->ImportDays();
+    QCOMPARE(m_boxes.count(), 1);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("days-truncated.ics を読み込めませんでした")),
+             qPrintable(m_boxes.last().text));
+    QCOMPARE(bytesOf(daysFile()), before);
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}) + QStringLiteral(" 母の誕生日"));
+}
+
+void tst_OwnDaysWindow::badFileAtStart_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size"); // made this large, sparse, instead
+    QTest::newRow("empty") << QByteArray() << qint64(0);
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << qint64(0);
+    QTest::newRow("damaged") << bytesOf(TestData + QStringLiteral("/days-bad-date.ics")) << qint64(0);
+    QTest::newRow("cut short") << bytesOf(TestData + QStringLiteral("/days-truncated.ics")) << qint64(0);
+    QTest::newRow("huge") << calendarOf(allDay("m", "19600520", "母の誕生日", true)) << OwnDays::MaxFileSize + 1;
+}
+
+void tst_OwnDaysWindow::badFileAtStart()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    start();
+    const QList<QImage> plain = gridShots();
+    writeDays(bytes);
+    if (size > 0)
+        QVERIFY(QFile::resize(daysFile(), size));
+    const QByteArray written = bytesOf(daysFile());
+    start();
+    QTRY_COMPARE(m_boxes.count(), 1);
+    QVERIFY2(m_boxes.last().text.startsWith(QStringLiteral("記念日のファイル ") + daysFile() + QStringLiteral(" を読めませんでした: ")),
+             qPrintable(m_boxes.last().text));
+    QCOMPARE(gridShots(), plain);
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
+    delete Form1;
+    Form1 = nullptr;
+    QTest::qWait(50);
+    QCOMPARE(m_boxes.count(), 1);
+    QCOMPARE(bytesOf(daysFile()), written);
+}
+
+void tst_OwnDaysWindow::failedWriteSaysSo()
+{
+    start();
+    answerDay(QStringLiteral("母の誕生日"), true);
+    {
+        const testing::FileSizeLimit limit(16);
+        Form1->ownDays()->AddDay({2026, 5, 20});
+    }
+    QCOMPARE(m_boxes.count(), 1);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("に保存できませんでした")), qPrintable(m_boxes.last().text));
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
+    QVERIFY(!QFile::exists(daysFile()));
+}
+
+APPLICATION_TEST_MAIN(tst_OwnDaysWindow)
+#include "tst_owndays_window.moc"
