@@ -1,16 +1,21 @@
 // Micro-benchmarks of Tenro: ApplyYear with the twelve grids repainted, with
-// the day colours off and on, the month layout of every month the year box can
+// the day colours off and on, without and with 1,000 own days; days.ics of
+// 100,000 events loaded; the month layout of every month the year box can
 // reach (years 1 to 9998), and the national holidays of a year, worked out and
 // looked up again.
 
 #include "CALMain.h"
 #include "Holidays.h"
+#include "OwnDays.h"
 #include "TCalendar.h"
 
 #include "ApplicationTestMain.h"
 #include "TenroFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using platform::TCalendar;
@@ -22,6 +27,7 @@ private slots:
     void initTestCase();
     void applyYearWithRepaints_data();
     void applyYearWithRepaints();
+    void loadHundredThousandOwnDays();
     void monthLayoutOfAllMonths();
     void holidaysOfYearUncached();
     void holidaysOfYearCached();
@@ -34,16 +40,52 @@ void bench_Tenro::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
 }
 
+namespace {
+
+// A days.ics of all-day events, the i-th on day i of 2000 (round the year),
+// repeating every year where asked.
+QByteArray ownDays(int count, bool yearly)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n";
+    for (int i = 0; i < count; ++i) {
+        const QDate date = QDate(2000, 1, 1).addDays(i % 366);
+        text += "BEGIN:VEVENT\r\nUID:day" + QByteArray::number(i) + "@bench\r\nDTSTAMP:20260101T000000Z\r\n"
+                "DTSTART;VALUE=DATE:" + date.toString(QStringLiteral("yyyyMMdd")).toLatin1()
+                + "\r\nSUMMARY:記念日 " + QByteArray::number(i) + (yearly ? "\r\nRRULE:FREQ=YEARLY" : "")
+                + "\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+void writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(fileName).path());
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
 void bench_Tenro::applyYearWithRepaints_data()
 {
     QTest::addColumn<bool>("colours");
-    QTest::newRow("colours off") << false;
-    QTest::newRow("colours on") << true;
+    QTest::addColumn<int>("ownDays");
+    QTest::newRow("colours off") << false << 0;
+    QTest::newRow("colours on") << true << 0;
+    // Every day of both years shown has own days: every cell is marked.
+    QTest::newRow("colours off, 1000 own days") << false << 1000;
+    QTest::newRow("colours on, 1000 own days") << true << 1000;
 }
 
 void bench_Tenro::applyYearWithRepaints()
 {
     QFETCH(bool, colours);
+    QFETCH(int, ownDays);
+    const QString days = OwnDays::defaultFileName();
+    QFile::remove(days);
+    if (ownDays > 0)
+        writeFile(days, ::ownDays(ownDays, true));
     testing::TenroFixture window;
     QVERIFY(window.open());
     Form1->setColoursOn(colours);
@@ -59,6 +101,22 @@ void bench_Tenro::applyYearWithRepaints()
         QCoreApplication::processEvents();
     }
     QVERIFY(grids.first()->year() == 2001 || grids.first()->year() == 2002);
+    window.close();
+    QFile::remove(days);
+}
+
+void bench_Tenro::loadHundredThousandOwnDays()
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("days.ics"));
+    writeFile(file, ownDays(100000, true));
+    qsizetype found = 0;
+    QBENCHMARK {
+        OwnDays days;
+        QCOMPARE(days.load(file), QString());
+        found = days.daysOn({2026, 5, 20}).size();
+    }
+    QVERIFY(found > 200);
 }
 
 void bench_Tenro::monthLayoutOfAllMonths()

@@ -248,11 +248,12 @@ void tst_OwnDaysWindow::marksAndNames()
     QVERIFY(!hasColour(image, cellOfDay(may, 21), DayColours::OwnDay));
     // The holiday keeps its colour on the mark.
     QCOMPARE(hasColour(image, cellOfDay(may, 5), DayColours::Holiday), colours);
-    // The selected day keeps its highlight, the mark in its corner.
+    // The selected day keeps its highlight, framed in the mark's colour.
     TCalendar *june = Form1->calendar(6);
     const QRect selected = cellOfDay(june, 15);
     const QImage juneImage = shot(june);
-    QCOMPARE(QColor(juneImage.pixel(selected.topRight() + QPoint(-1, 1))), DayColours::OwnDay);
+    QCOMPARE(QColor(juneImage.pixel(selected.topRight())), DayColours::OwnDay);
+    QCOMPARE(QColor(juneImage.pixel(selected.bottomLeft())), DayColours::OwnDay);
     QCOMPARE(QColor(juneImage.pixel(selected.center())),
              june->palette().color(QPalette::Active, QPalette::Highlight));
     QVERIFY(!hasColour(shot(Form1->calendar(7)), Form1->calendar(7)->rect(), DayColours::OwnDay));

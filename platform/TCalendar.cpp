@@ -322,16 +322,11 @@ void TCalendar::paintEvent(QPaintEvent *)
             if (r == 0) {
                 qDrawShadePanel(&p, cell, pal, false, 1, &pal.brush(QPalette::Active, QPalette::Button));
             } else if (selected) {
-                p.fillRect(cell, pal.color(QPalette::Active, QPalette::Highlight));
+                // A marked day selected: the mark's colour frames the highlight.
+                p.fillRect(cell, mark.isValid() ? mark : pal.color(QPalette::Active, QPalette::Highlight));
+                if (mark.isValid())
+                    p.fillRect(cell.adjusted(1, 1, -1, -1), pal.color(QPalette::Active, QPalette::Highlight));
                 text = pal.color(QPalette::Active, QPalette::HighlightedText);
-                if (mark.isValid()) {
-                    const int side = std::max(4, cell.height() / 3);
-                    const QPoint corner = cell.topRight();
-                    const QPoint triangle[3] = {corner, corner - QPoint(side - 1, 0), corner + QPoint(0, side - 1)};
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(mark);
-                    p.drawPolygon(triangle, 3);
-                }
             } else if (mark.isValid()) {
                 p.fillRect(cell, mark);
             }

@@ -90,8 +90,7 @@ public:
     void setDayColour(DayColour colour);
 
     // Optional: a day's mark, a colour that fills the cell behind its number;
-    // the selected cell keeps the highlight and shows the mark in its top
-    // right corner. Without it, or where it gives an invalid colour, a cell
+    // on the selected cell it frames the highlight. Without it, or where it gives an invalid colour, a cell
     // is drawn as ever.
     using DayMark = std::function<QColor(QDate)>;
     void setDayMark(DayMark mark);
