@@ -12,6 +12,7 @@
 #include "FailingWrites.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
+#include "TenroFixture.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -136,6 +137,7 @@ private:
     void openMenuOn(int month, int day);
     void answerDay(const QString &name, bool yearly);
 
+    testing::TenroFixture m_window;
     ModalBoxWatcher m_boxes;
     QList<std::pair<QString, QDate>> m_asked;
 };
@@ -156,7 +158,6 @@ void tst_OwnDaysWindow::init()
     QFile::remove(QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(TForm1::SettingsOrganisation),
                             QString::fromLatin1(TForm1::SettingsApplication))
                       .fileName());
-    TCalendar::setClock([] { return QDate(2026, 6, 15); });
     m_boxes.clear();
     m_asked.clear();
 }
@@ -165,19 +166,13 @@ void tst_OwnDaysWindow::cleanup()
 {
     if (QMenu *menu = Form1 ? Form1->contextMenu() : nullptr)
         menu->close();
-    delete Form1;
-    Form1 = nullptr;
-    TCalendar::setClock({});
+    m_window.close();
 }
 
 void tst_OwnDaysWindow::start()
 {
-    delete Form1;
-    Form1 = new TForm1;
-    Form1->show();
-    // A message about days.ics takes the focus; the window is shown under it.
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    QTRY_VERIFY(Form1->actColours);
+    // A message about days.ics takes the focus: the window is shown under it, not active.
+    QVERIFY(m_window.open({QDate(2026, 6, 15), 0, false}));
 }
 
 void tst_OwnDaysWindow::openMenuOn(int month, int day)
@@ -435,8 +430,7 @@ void tst_OwnDaysWindow::badFileAtStart()
              qPrintable(m_boxes.last().text));
     QCOMPARE(gridShots(), plain);
     QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
-    delete Form1;
-    Form1 = nullptr;
+    m_window.close();
     QTest::qWait(50);
     QCOMPARE(m_boxes.count(), 1);
     QCOMPARE(bytesOf(daysFile()), written);
