@@ -58,13 +58,16 @@ QDate dateOf(const icaltimetype &time)
     return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(time, time.zone)).date();
 }
 
+// FREQ=YEARLY and nothing else: the rule the dialog writes, and the one other
+// calendars export for birthdays. Read off the parsed rule, since writing it
+// out as text for each of 100,000 events would cost more than the rest.
 bool isPlainYearly(icalproperty *rule)
 {
-    struct icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
-    char *written = icalrecurrencetype_as_string_r(&recurrence);
-    const bool plain = written && std::strcmp(written, "FREQ=YEARLY") == 0;
-    icalmemory_free_buffer(written);
-    return plain;
+    const struct icalrecurrencetype r = icalproperty_get_rrule(rule);
+    const auto none = [](const short *values) { return values[0] == ICAL_RECURRENCE_ARRAY_MAX; };
+    return r.freq == ICAL_YEARLY_RECURRENCE && r.interval == 1 && r.count == 0 && icaltime_is_null_time(r.until)
+           && none(r.by_second) && none(r.by_minute) && none(r.by_hour) && none(r.by_day) && none(r.by_month_day)
+           && none(r.by_year_day) && none(r.by_week_no) && none(r.by_month) && none(r.by_set_pos) && !r.rscale;
 }
 
 icalcomponent *newCalendar()
