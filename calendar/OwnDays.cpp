@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
 #include <QUuid>
 
 #include <libical/ical.h>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -78,6 +80,69 @@ icalcomponent *newCalendar()
     return calendar;
 }
 
+// Below this a file is read in one piece; a calendar of a few thousand days
+// reads in a few milliseconds.
+constexpr qsizetype ParallelFrom = 1024 * 1024;
+
+// libical reads a large calendar line by line at about a microsecond a line.
+// One calendar of many events is read as several, cut where an event begins
+// (a line that starts BEGIN:VEVENT is always one, since folded lines start
+// with a space), on as many threads as there are cores, and put back together
+// in the file's order. Anything else (a file with more than one calendar, or
+// none) is read in one piece, as libical alone would read it.
+icalcomponent *parse(const QByteArray &bytes)
+{
+    const int pieces = std::min(QThread::idealThreadCount(), 8);
+    const qsizetype end = bytes.lastIndexOf("\nEND:VCALENDAR");
+    if (bytes.size() < ParallelFrom || pieces < 2 || end < 0 || !bytes.startsWith("BEGIN:VCALENDAR")
+        || bytes.indexOf("BEGIN:VCALENDAR", 1) >= 0)
+        return icalparser_parse_string(bytes.constData());
+    QList<qsizetype> cuts{0};
+    for (int i = 1; i < pieces; ++i) {
+        const qsizetype cut = bytes.indexOf("\nBEGIN:VEVENT", std::max(cuts.last() + 1, end * i / pieces));
+        if (cut < 0 || cut >= end)
+            break;
+        cuts << cut + 1;
+    }
+    cuts << end + 1;
+    std::vector<std::future<icalcomponent *>> parts;
+    for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+        const QByteArray text = (i == 0 ? QByteArray() : QByteArray("BEGIN:VCALENDAR\r\n"))
+                                + bytes.mid(cuts[i], cuts[i + 1] - cuts[i]) + "END:VCALENDAR\r\n";
+        parts.push_back(std::async(std::launch::async, [text] {
+            quietLibical();
+            return icalparser_parse_string(text.constData());
+        }));
+    }
+    std::vector<icalcomponent *> read;
+    for (std::future<icalcomponent *> &part : parts)
+        read.push_back(part.get());
+    icalcomponent *calendar = read.front();
+    // Every piece a calendar, and those after the first with nothing of
+    // their own (a property there, or libical's note of a line it could not
+    // read, would be lost in putting them together).
+    bool whole = true;
+    for (size_t i = 0; i < read.size(); ++i)
+        whole = whole && read[i] && icalcomponent_isa(read[i]) == ICAL_VCALENDAR_COMPONENT
+                && (i == 0 || icalcomponent_count_properties(read[i], ICAL_ANY_PROPERTY) == 0);
+    for (size_t i = 1; i < read.size(); ++i) {
+        if (whole) {
+            while (icalcomponent *c = icalcomponent_get_first_component(read[i], ICAL_ANY_COMPONENT)) {
+                icalcomponent_remove_component(read[i], c);
+                icalcomponent_add_component(calendar, c);
+            }
+        }
+        if (read[i])
+            icalcomponent_free(read[i]);
+    }
+    if (!whole) {
+        if (calendar)
+            icalcomponent_free(calendar);
+        return icalparser_parse_string(bytes.constData());
+    }
+    return calendar;
+}
+
 struct Read
 {
     icalcomponent *calendar = nullptr; // owned by the caller
@@ -105,7 +170,7 @@ Read readCalendar(const QString &fileName, bool strict)
     [[maybe_unused]] const QString decoded = utf8(bytes); // decoding finds the errors
     if (utf8.hasError() || bytes.contains('\0'))
         return {nullptr, QStringLiteral("iCalendar のファイルではありません")};
-    icalcomponent *calendar = icalparser_parse_string(bytes.constData());
+    icalcomponent *calendar = parse(bytes);
     if (!calendar || icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT) {
         if (calendar)
             icalcomponent_free(calendar);
@@ -146,6 +211,10 @@ struct OwnDays::Event
     QString name;
     QDate start;
     Repeat repeat;
+    // start's parts, worked out once: the index of a year is made from them.
+    int startYear;
+    int startMonth;
+    int startDay;
 };
 
 OwnDays::OwnDays()
@@ -183,6 +252,8 @@ void OwnDays::reindex()
 {
     m_events.clear();
     m_year = 0;
+    m_firstDay = 1;
+    m_lastDay = 0;
     for (icalcomponent *c : components(m_calendar->root, ICAL_VEVENT_COMPONENT)) {
         const QDate start = dateOf(icalcomponent_get_dtstart(c));
         if (!start.isValid())
@@ -196,7 +267,8 @@ void OwnDays::reindex()
                                && icalcomponent_get_dtstart(c).is_date && isPlainYearly(rule);
             repeat = plain ? Event::Repeat::Yearly : Event::Repeat::Rule;
         }
-        m_events.push_back({c, fromUtf8(icalcomponent_get_uid(c)), fromUtf8(icalcomponent_get_summary(c)), start, repeat});
+        m_events.push_back({c, fromUtf8(icalcomponent_get_uid(c)), fromUtf8(icalcomponent_get_summary(c)), start,
+                            repeat, start.year(), start.month(), start.day()});
     }
 }
 
@@ -206,28 +278,35 @@ void OwnDays::indexYear(int year)
     for (std::vector<int> &events : m_byDay)
         events.clear();
     m_year = year;
+    m_firstDay = QDate(year, 1, 1).toJulianDay();
+    m_lastDay = QDate(year, 12, 31).toJulianDay();
+    const bool leap = QDate::isLeapYear(year);
+    static constexpr int DaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     for (int i = 0; i < int(m_events.size()); ++i) {
         const Event &event = m_events[size_t(i)];
-        const auto mark = [&](QDate date) {
-            if (date.year() != year)
-                return;
-            std::vector<int> &events = m_byDay[size_t(date.dayOfYear())];
+        const auto markDay = [&](int dayOfYear) {
+            std::vector<int> &events = m_byDay[size_t(dayOfYear)];
             if (events.empty() || events.back() != i)
                 events.push_back(i);
-            m_marked.set(size_t(date.dayOfYear()));
+            m_marked.set(size_t(dayOfYear));
+        };
+        const auto mark = [&](QDate date) {
+            if (date.year() == year)
+                markDay(date.dayOfYear());
         };
         switch (event.repeat) {
         case Event::Repeat::Once:
-            mark(event.start);
+            if (event.startYear == year)
+                markDay(event.start.dayOfYear());
             break;
         case Event::Repeat::Yearly:
             // 29 February comes back in leap years only, as the rule's
             // invalid dates are left out.
-            if (year >= event.start.year())
-                mark(QDate(year, event.start.month(), event.start.day()));
+            if (year >= event.startYear && (leap || event.startMonth != 2 || event.startDay != 29))
+                markDay(DaysBefore[event.startMonth - 1] + event.startDay + (leap && event.startMonth > 2));
             break;
         case Event::Repeat::Rule: {
-            if (year < event.start.year() - 1)
+            if (year < event.startYear - 1)
                 break;
             const icaltimetype start = icalcomponent_get_dtstart(event.component);
             QList<QDate> excluded;
@@ -271,20 +350,14 @@ void OwnDays::indexYear(int year)
     }
 }
 
-const std::vector<int> &OwnDays::indexOf(int year, int dayOfYear)
-{
-    if (year != m_year)
-        indexYear(year);
-    return m_byDay[size_t(dayOfYear)];
-}
-
 bool OwnDays::hasDayOn(QDate date)
 {
     if (!date.isValid() || m_events.empty())
         return false;
-    if (date.year() != m_year)
+    const qint64 day = date.toJulianDay();
+    if (day < m_firstDay || day > m_lastDay)
         indexYear(date.year());
-    return m_marked.test(size_t(date.dayOfYear()));
+    return m_marked.test(size_t(day - m_firstDay + 1));
 }
 
 QList<OwnDays::Day> OwnDays::daysOn(QDate date)
@@ -292,7 +365,9 @@ QList<OwnDays::Day> OwnDays::daysOn(QDate date)
     QList<Day> days;
     if (!date.isValid() || m_events.empty())
         return days;
-    for (const int i : indexOf(date.year(), date.dayOfYear())) {
+    if (date.year() != m_year)
+        indexYear(date.year());
+    for (const int i : m_byDay[size_t(date.dayOfYear())]) {
         const Event &event = m_events[size_t(i)];
         days << Day{event.uid, date, event.name, event.repeat == Event::Repeat::Yearly};
     }

@@ -90,7 +90,6 @@ private:
     struct Calendar;
 
     void reindex();
-    const std::vector<int> &indexOf(int year, int dayOfYear);
     void indexYear(int year);
     platform::WriteResult write();
 
@@ -100,6 +99,10 @@ private:
     std::vector<Event> m_events;
 
     int m_year = 0; // whose days the index holds; 0 = none yet
+    // That year's first and last days as Julian days: a date is looked up
+    // without working out its year and day of the year.
+    qint64 m_firstDay = 1;
+    qint64 m_lastDay = 0;
     std::bitset<367> m_marked{};
     std::vector<std::vector<int>> m_byDay; // by day of the year: events' places in m_events
 };

@@ -70,6 +70,7 @@ private slots:
     void changeAfterRefusedFileKeepsItAside();
     void import();
     void importUnreadable();
+    void largeFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -323,6 +324,48 @@ void tst_OwnDays::importUnreadable()
     }
     QCOMPARE(bytesOf(m_file), before);
     QCOMPARE(days.daysIn(2026, 2026).size(), 2);
+}
+
+// A calendar of more than a megabyte is read in pieces, in parallel: it must
+// read exactly as one piece would, and be refused as one piece would be.
+void tst_OwnDays::largeFiles()
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n";
+    constexpr int Count = 9000;
+    for (int i = 0; i < Count; ++i) {
+        text += "BEGIN:VEVENT\r\nUID:day" + QByteArray::number(i) + "\r\nDTSTAMP:20260101T000000Z\r\n"
+                "DTSTART;VALUE=DATE:" + QDate(2026, 1, 1).addDays(i % 365).toString(u"yyyyMMdd").toLatin1()
+                + "\r\nSUMMARY:日 " + QByteArray::number(i) + "\r\nDESCRIPTION:" + QByteArray(40, 'x') + "\r\nEND:VEVENT\r\n";
+        if (i == Count / 2)
+            text += "BEGIN:VTODO\r\nUID:todo\r\nSUMMARY:途中の to-do\r\nEND:VTODO\r\n";
+    }
+    text += "END:VCALENDAR\r\n";
+    QVERIFY(text.size() > 1024 * 1024);
+    const QString original = m_dir.filePath(QStringLiteral("large-original.ics"));
+    writeBytes(original, text);
+    writeBytes(m_file, text);
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    const QList<OwnDays::Day> listed = days.daysIn(2026, 2026);
+    QCOMPARE(listed.size(), Count);
+    QCOMPARE(listed.first().name, QStringLiteral("日 0"));
+    QCOMPARE(namesOn(days, {2026, 1, 2}).first(), QStringLiteral("日 1"));
+    QCOMPARE(namesOn(days, {2026, 12, 31}).last(), QStringLiteral("日 8759"));
+    QVERIFY(days.add({2026, 5, 20}, QStringLiteral("母の誕生日"), true).ok());
+    QCOMPARE(componentsKept(original, m_file), QString());
+    // The file's own order is kept.
+    const QByteArray written = bytesOf(m_file);
+    QVERIFY(written.indexOf("UID:day4500\r\n") < written.indexOf("UID:todo\r\n"));
+    QVERIFY(written.indexOf("UID:todo\r\n") < written.indexOf("UID:day4501\r\n"));
+
+    // A line libical cannot read, late in the file, makes it damaged as in a small one.
+    QByteArray damaged = text;
+    damaged.insert(damaged.lastIndexOf("BEGIN:VEVENT"), "%%%%\r\n");
+    writeBytes(m_file, damaged);
+    QCOMPARE(days.load(m_file), QStringLiteral("壊れています"));
+    // And one cut short is no calendar at all.
+    writeBytes(m_file, text.left(text.size() - 40));
+    QCOMPARE(days.load(m_file), QStringLiteral("iCalendar のファイルではありません"));
 }
 
 QTEST_GUILESS_MAIN(tst_OwnDays)

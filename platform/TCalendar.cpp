@@ -16,6 +16,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 
@@ -292,6 +293,30 @@ void TCalendar::paintEvent(QPaintEvent *)
     qDrawWinPanel(&p, rect(), pal, true);
 
     p.setClipRect(client);
+    // Each day's mark is asked once. Marked days next to each other in a week
+    // are filled at once, under the grid lines, as a fill costs far more than
+    // asking; the selected day is drawn on its own.
+    std::array<QColor, ColCount * RowCount> marks{};
+    if (m_dayMark) {
+        for (int r = 1; r < RowCount; ++r) {
+            for (int c = 0; c < ColCount; ++c)
+                if (const QDate date = dateAt(c, r); date.isValid())
+                    marks[r * ColCount + c] = m_dayMark(date);
+            const auto unselectedMark = [&](int c) {
+                return r == m_row && c == m_col ? QColor() : marks[r * ColCount + c];
+            };
+            for (int c = 0; c < ColCount; ++c) {
+                const QColor mark = unselectedMark(c);
+                if (!mark.isValid())
+                    continue;
+                int end = c;
+                while (end + 1 < ColCount && unselectedMark(end + 1) == mark)
+                    ++end;
+                p.fillRect(cellRect(c, r).united(cellRect(end, r)), mark);
+                c = end;
+            }
+        }
+    }
     const int lw = m_gridLineWidth;
     const QRect last = cellRect(ColCount - 1, RowCount - 1);
     if (lw > 0) {
@@ -318,7 +343,7 @@ void TCalendar::paintEvent(QPaintEvent *)
             const bool selected = c == m_col && r == m_row;
             QColor text = pal.color(QPalette::Active, QPalette::Text);
             const QDate date = r > 0 ? dateAt(c, r) : QDate();
-            const QColor mark = m_dayMark && date.isValid() ? m_dayMark(date) : QColor();
+            const QColor &mark = marks[r * ColCount + c];
             if (r == 0) {
                 qDrawShadePanel(&p, cell, pal, false, 1, &pal.brush(QPalette::Active, QPalette::Button));
             } else if (selected) {
@@ -327,8 +352,6 @@ void TCalendar::paintEvent(QPaintEvent *)
                 if (mark.isValid())
                     p.fillRect(cell.adjusted(1, 1, -1, -1), pal.color(QPalette::Active, QPalette::Highlight));
                 text = pal.color(QPalette::Active, QPalette::HighlightedText);
-            } else if (mark.isValid()) {
-                p.fillRect(cell, mark);
             }
             if (!selected && m_dayColour && date.isValid())
                 if (const QColor colour = m_dayColour(date); colour.isValid())
