@@ -1,42 +1,28 @@
 // The user's own days (記念日): birthdays, anniversaries, company holidays,
 // kept as events of an iCalendar file (days.ics beside the settings) that
-// other calendar programs read and keep in sync. The file is read and written
-// with libical and held as libical read it, so that what the window does not
-// show (to-dos, time zones, other properties of an event) stays as it was. It
-// is rewritten only when the user changes something, through the safe path.
+// other calendar programs read and keep in sync. A day is an event's start
+// date: an all-day event's own date, a timed event's date in the local time
+// zone; a repeating event is on each date its rule gives.
 //
-// A day is an event's start date: an all-day event's own date, a timed
-// event's date in the local time zone; a repeating event is on each date its
-// rule gives. Lookups by date come from an index of the year asked for, built
-// once per year, since all twelve grids ask about one year cell by cell.
+// The file is read and written with libical, in the module tenro-days
+// (OwnDaysStore.h), loaded only once there is a file to read or a change to
+// make: without days.ics the program starts as it did without own days. The
+// file is held as libical read it, so that what the window does not show
+// (to-dos, time zones, other properties of an event) stays as it was, and is
+// rewritten only when the user changes something, through the safe path.
 #pragma once
 
-#include "SafeFile.h"
+#include "OwnDaysStore.h"
 
-#include <QDate>
-#include <QList>
-#include <QString>
-
-#include <bitset>
 #include <memory>
-#include <vector>
 
 class OwnDays
 {
 public:
-    struct Day
-    {
-        QString uid;
-        QDate date; // the occurrence's date
-        QString name;
-        bool yearly = false; // repeats every year on its date, as the dialog makes it
-    };
-
-    // A file larger than this is not read: no calendar of days comes near it
-    // (100,000 events take about 15 MB).
-    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-    // The PRODID of the calendars Tenro writes.
-    static constexpr const char *ProductId = "-//Tenro and Gulpo//Tenro//JA";
+    using Day = owndays::Day;
+    using Imported = owndays::Imported;
+    static constexpr qint64 MaxFileSize = owndays::MaxFileSize;
+    static constexpr const char *ProductId = owndays::ProductId;
 
     OwnDays();
     ~OwnDays();
@@ -56,9 +42,11 @@ public:
     bool loadFailed() const { return m_loadFailed; }
 
     // Whether any event gives a day at all; without one the grids are left unmarked.
-    bool isEmpty() const { return m_events.empty(); }
+    bool isEmpty() const { return !m_store || m_store->isEmpty(); }
 
-    bool hasDayOn(QDate date);
+    // Lookups by date come from an index of the year asked for, made once
+    // per year, since all twelve grids ask about one year cell by cell.
+    bool hasDayOn(QDate date) { return m_store && m_store->hasDayOn(date); }
     // The days of the date in the file's order.
     QList<Day> daysOn(QDate date);
     // The days of the years, by date, then in the file's order.
@@ -74,35 +62,17 @@ public:
     // Adds the events of another calendar's export, with the time zones they
     // name; an event whose UID is already here is left out. Nothing changes
     // where the file cannot be read or the write fails.
-    struct Imported
-    {
-        int added = 0;
-        QString failure; // the file could not be read: why
-        platform::WriteResult written;
-    };
     Imported import(const QString &fileName);
 
     // The iCalendar text as it would be written.
-    QByteArray text() const;
+    QByteArray text();
 
 private:
-    struct Event;
-    struct Calendar;
-
-    void reindex();
-    void indexYear(int year);
-    platform::WriteResult write();
+    // The module's calendar, made where there is none yet; false without the module.
+    bool makeStore();
+    platform::WriteResult write(const QByteArray &text);
 
     QString m_fileName;
     bool m_loadFailed = false;
-    std::unique_ptr<Calendar> m_calendar;
-    std::vector<Event> m_events;
-
-    int m_year = 0; // whose days the index holds; 0 = none yet
-    // That year's first and last days as Julian days: a date is looked up
-    // without working out its year and day of the year.
-    qint64 m_firstDay = 1;
-    qint64 m_lastDay = 0;
-    std::bitset<367> m_marked{};
-    std::vector<std::vector<int>> m_byDay; // by day of the year: events' places in m_events
+    std::unique_ptr<owndays::Store> m_store;
 };

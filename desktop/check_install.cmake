@@ -32,6 +32,12 @@ foreach(file IN LISTS expected)
         endif()
     endif()
 endforeach()
+# The installed Tenro finds its own days' module from its own folder.
+execute_process(COMMAND "${PREFIX}/bin/tenro" --holidays 2025 --format ics
+                RESULT_VARIABLE result OUTPUT_VARIABLE ics ERROR_VARIABLE error)
+if(NOT result EQUAL 0 OR NOT ics MATCHES "BEGIN:VEVENT")
+    message(FATAL_ERROR "installed tenro wrote no iCalendar (${result}): ${error}")
+endif()
 list(LENGTH expected count)
 message(STATUS "install layout: all ${count} files in place")
 file(REMOVE_RECURSE "${PREFIX}")

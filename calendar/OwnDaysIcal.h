@@ -1,0 +1,47 @@
+// The own days' calendar as libical holds it, in the module tenro-days: read
+// from days.ics, changed by the user and written back whole through the
+// program's safe path, with an index of the days of the year asked for.
+#pragma once
+
+#include "OwnDaysStore.h"
+
+#include <bitset>
+#include <memory>
+#include <vector>
+
+class OwnDaysIcal : public owndays::Store
+{
+public:
+    OwnDaysIcal();
+    ~OwnDaysIcal() override;
+
+    QString load(const QString &fileName) override;
+    bool isEmpty() const override { return m_events.empty(); }
+    bool hasDayOn(QDate date) override;
+    QList<owndays::Day> daysOn(QDate date) override;
+    QList<owndays::Day> daysIn(int firstYear, int lastYear) override;
+    platform::WriteResult add(QDate date, const QString &name, bool yearly, const owndays::Write &write) override;
+    platform::WriteResult edit(const QString &uid, const QString &name, bool yearly,
+                               const owndays::Write &write) override;
+    platform::WriteResult remove(const QString &uid, const owndays::Write &write) override;
+    owndays::Imported import(const QString &fileName, const owndays::Write &write) override;
+    QByteArray text() const override;
+
+private:
+    struct Event;
+    struct Calendar;
+
+    void reindex();
+    void indexYear(int year);
+
+    std::unique_ptr<Calendar> m_calendar;
+    std::vector<Event> m_events;
+
+    int m_year = 0; // whose days the index holds; 0 = none yet
+    // That year's first and last days as Julian days: a date is looked up
+    // without working out its year and day of the year.
+    qint64 m_firstDay = 1;
+    qint64 m_lastDay = 0;
+    std::bitset<367> m_marked{};
+    std::vector<std::vector<int>> m_byDay; // by day of the year: events' places in m_events
+};

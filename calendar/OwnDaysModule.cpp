@@ -1,0 +1,98 @@
+#include "OwnDaysIcal.h"
+
+#include <QCryptographicHash>
+
+#include <libical/ical.h>
+
+// The module's entry: iCalendar through libical, for the program that loads it.
+namespace {
+
+QByteArray textOf(icalcomponent *component)
+{
+    char *text = icalcomponent_as_ical_string_r(component);
+    const QByteArray bytes(text);
+    icalmemory_free_buffer(text);
+    return bytes;
+}
+
+icaltimetype dateValue(QDate date)
+{
+    icaltimetype value = icaltime_null_date();
+    value.year = date.year();
+    value.month = date.month();
+    value.day = date.day();
+    return value;
+}
+
+// The calendar's opening lines and its last, as libical writes them.
+struct Frame
+{
+    QByteArray begin;
+    QByteArray end;
+};
+
+Frame calendarFrame()
+{
+    icalcomponent *calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid(owndays::ProductId));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    const QByteArray text = textOf(calendar);
+    icalcomponent_free(calendar);
+    const QByteArray end = "END:VCALENDAR\r\n";
+    return {text.left(text.size() - end.size()), end};
+}
+
+QByteArray event(const daylist::Row &row, const icaltimetype &stamp)
+{
+    icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    const QByteArray name = row.name.toUtf8();
+    const QByteArray uid = row.date.toString(QStringLiteral("yyyyMMdd")).toLatin1() + '-'
+                           + QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex().left(16) + "@tenro";
+    icalcomponent_set_uid(event, uid.constData());
+    icalcomponent_set_dtstamp(event, stamp);
+    icalcomponent_set_dtstart(event, dateValue(row.date));
+    icalcomponent_add_property(event, icalproperty_new_dtend(dateValue(row.date.addDays(1))));
+    icalcomponent_set_summary(event, name.constData());
+    icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    if (row.predicted) {
+        icalproperty *predicted = icalproperty_new_x("TRUE");
+        icalproperty_set_x_name(predicted, "X-TENRO-PREDICTED");
+        icalcomponent_add_property(event, predicted);
+    }
+    const QByteArray text = textOf(event);
+    icalcomponent_free(event);
+    return text;
+}
+
+// The rows as an iCalendar file, a year at a time.
+bool writeIcs(int firstYear, int lastYear, const std::function<QList<daylist::Row>(int year)> &rowsOf,
+              const std::function<bool(const QByteArray &)> &write)
+{
+    icalerror_set_errors_are_fatal(0);
+    const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+    const Frame frame = calendarFrame();
+    if (!write(frame.begin))
+        return false;
+    for (int year = firstYear; year <= lastYear; ++year) {
+        QByteArray events;
+        for (const daylist::Row &row : rowsOf(year))
+            events += event(row, stamp);
+        if (!events.isEmpty() && !write(events))
+            return false;
+    }
+    return write(frame.end);
+}
+
+owndays::Store *create()
+{
+    return new OwnDaysIcal;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const owndays::Module *tenroDaysModule()
+{
+    static const owndays::Module module{create, writeIcs};
+    return &module;
+}
