@@ -1,10 +1,12 @@
+// The entry of the module tenro-days: the own days' calendar (OwnDaysIcal)
+// and lists of days written as iCalendar, both through libical, for the
+// program that loads the module at their first use (OwnDaysStore.h).
 #include "OwnDaysIcal.h"
 
 #include <QCryptographicHash>
 
 #include <libical/ical.h>
 
-// The module's entry: iCalendar through libical, for the program that loads it.
 namespace {
 
 QByteArray textOf(icalcomponent *component)
