@@ -321,7 +321,7 @@ void TForm1::PrintYear()
         platform::showError(QStringLiteral("印刷できませんでした"));
         return;
     }
-    const yearpage::Style style{TCalendar::weekdayNames(locale()), {}};
+    const yearpage::Style style = pageStyle(year);
     QString file;
     QString failure;
     const auto toFile = [&](const QString &fileName, const QPageLayout &layout, int resolution) {
@@ -351,9 +351,18 @@ void TForm1::SaveYear()
     const QString fileName = chooseSaveFile(QDir(folder).filePath(QString::number(year) + QStringLiteral(".pdf")));
     if (fileName.isEmpty())
         return;
-    const platform::WriteResult saved = yearpage::save(fileName, year, {TCalendar::weekdayNames(locale()), {}});
+    const platform::WriteResult saved = yearpage::save(fileName, year, pageStyle(year));
     if (!saved.ok())
         platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), fileName, saved.failure));
+}
+
+yearpage::Style TForm1::pageStyle(int year) const
+{
+    // The own days of the year are printed with their names, as the grids show them.
+    QList<yearpage::NamedDay> ownDays;
+    for (const OwnDays::Day &day : m_ownDays->days().daysIn(year, year))
+        ownDays << yearpage::NamedDay{day.date, day.name};
+    return {TCalendar::weekdayNames(locale()), ownDays};
 }
 
 QPoint TForm1::centredPosition(QSize screen)

@@ -6,6 +6,7 @@
 
 #include "DayColours.h"
 #include "Settings.h"
+#include "YearPage.h"
 
 #include <QPoint>
 #include <QSize>
@@ -102,6 +103,7 @@ private:
     void applyColours(bool on);
     int shownYear() const;
     void applyOwnDays();
+    yearpage::Style pageStyle(int year) const;
     QDate dateUnder(const QContextMenuEvent *event) const;
 
     std::array<platform::TCalendar *, 12> Calendar{};

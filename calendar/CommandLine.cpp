@@ -270,7 +270,13 @@ int CommandLine::runWithoutWindow() const
     }
     case Action::SavePage: {
         const QStringList weekdays = platform::TCalendar::weekdayNames(QLocale());
-        const platform::WriteResult saved = yearpage::save(saveFile, year, {weekdays, {}}, paper);
+        // The own days as the window prints them; a days.ics that cannot be read leaves them out.
+        OwnDays days;
+        days.load(OwnDays::defaultFileName());
+        QList<yearpage::NamedDay> ownDays;
+        for (const OwnDays::Day &day : days.daysIn(year, year))
+            ownDays << yearpage::NamedDay{day.date, day.name};
+        const platform::WriteResult saved = yearpage::save(saveFile, year, {weekdays, ownDays}, paper);
         if (saved.ok())
             return 0;
         // The words of the window's box, the name as other arguments are shown.

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
@@ -130,6 +131,7 @@ private slots:
     void badFileAtStart_data();
     void badFileAtStart();
     void failedWriteSaysSo();
+    void savedPageNamesThem();
 
 private:
     void start();
@@ -448,6 +450,26 @@ void tst_OwnDaysWindow::failedWriteSaysSo()
     QVERIFY2(m_boxes.last().text.contains(QStringLiteral("に保存できませんでした")), qPrintable(m_boxes.last().text));
     QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
     QVERIFY(!QFile::exists(daysFile()));
+}
+
+void tst_OwnDaysWindow::savedPageNamesThem()
+{
+    const QTemporaryDir dir;
+    const auto savedPage = [&](const QString &name) {
+        const QString file = dir.filePath(name);
+        Form1->chooseSaveFile = [file](const QString &) { return file; };
+        Form1->SaveYear();
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    };
+    start();
+    const QImage plain = savedPage(QStringLiteral("plain.png"));
+    QVERIFY(!plain.isNull());
+    QVERIFY(!hasColour(plain, plain.rect(), yearpage::OwnDayColour));
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true)));
+    start();
+    const QImage marked = savedPage(QStringLiteral("marked.png"));
+    QVERIFY(hasColour(marked, marked.rect(), yearpage::OwnDayColour));
+    QCOMPARE(m_boxes.count(), 0);
 }
 
 APPLICATION_TEST_MAIN(tst_OwnDaysWindow)
