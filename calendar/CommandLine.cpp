@@ -1,15 +1,14 @@
 #include "CommandLine.h"
 
-#include "CALMain.h"
 #include "Holidays.h"
 #include "QtOptions.h"
 #include "TCalendar.h"
-#include "YearBox.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -283,14 +282,4 @@ QByteArray holidayLines(int firstYear, int lastYear)
         }
     }
     return lines;
-}
-
-void openWindow(int year)
-{
-    Form1 = new TForm1;
-    if (year != 0) {
-        Form1->Edit1->setText(QString::number(year));
-        ApplyYear(year);
-    }
-    Form1->show();
 }

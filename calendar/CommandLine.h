@@ -1,7 +1,7 @@
 // Tenro's command line: the year to open at, or the national holidays of one
 // year or a range of years printed for scripts without opening a window, or
 // the year's page saved as PDF or PNG without a display; and --help and
-// --version.
+// --version. The window itself is main()'s.
 #pragma once
 
 #include "YearPage.h"
@@ -43,6 +43,3 @@ public:
 // The holidays of the years, one a line: 2025-05-06<TAB>振替休日, with
 // <TAB>予測 where the day is a prediction; UTF-8.
 QByteArray holidayLines(int firstYear, int lastYear);
-
-// Creates and shows Tenro's window, at the year unless it is 0.
-void openWindow(int year);

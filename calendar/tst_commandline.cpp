@@ -26,6 +26,7 @@
 #include <optional>
 
 using platform::TCalendar;
+using Tenro = testing::TenroFixture;
 
 class tst_CommandLine : public QObject
 {
@@ -442,9 +443,9 @@ void tst_CommandLine::opensAtYear()
 
     const CommandLine command = CommandLine::parse(arguments, 2025);
     QCOMPARE(command.action, CommandLine::Action::OpenWindow);
-    testing::TenroFixture window;
+    Tenro window;
     QVERIFY(window.open({.year = command.year}));
-    QCOMPARE(Form1->Edit1->text(), text);
+    QCOMPARE(Tenro::yearBox()->text(), text);
     for (int i = 1; i <= 12; ++i) {
         const TCalendar *grid = Form1->calendar(i);
         QCOMPARE(grid->year(), year);
