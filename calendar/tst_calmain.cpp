@@ -198,7 +198,6 @@ void tst_CALMain::startUp()
 {
     QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Tenro"));
-    QCOMPARE(Form1->size(), QSize(618, 450));
     QCOMPARE(Form1->palette().color(QPalette::Window), QColor(128, 128, 0));
     QVERIFY(Form1->autoFillBackground());
     QCOMPARE(Form1->font().pixelSize(), 13);
@@ -253,37 +252,70 @@ void tst_CALMain::applicationFontLeftAsFound()
     QCOMPARE(QApplication::font().families(), before.families());
 }
 
+// The window as designed: the one table of its geometry, in pixels of the
+// client area, held against what the window shows. Other tests take places
+// from the window itself. Labels size themselves to their text, so only their
+// places are the design's (labelsFitTheirText checks their sizes); the
+// window's own place is the screen's (centredOnPrimaryScreen).
 void tst_CALMain::controlsAsDesigned_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Edit1") << "Edit1" << QRect(272, 0, 65, 27);
-    QTest::newRow("Calendar1 one pixel higher") << "Calendar1" << QRect(8, 32, 145, 121);
-    QTest::newRow("Calendar2") << "Calendar2" << QRect(160, 32, 145, 120);
-    QTest::newRow("Calendar4") << "Calendar4" << QRect(464, 32, 145, 120);
-    QTest::newRow("Calendar5") << "Calendar5" << QRect(8, 176, 145, 120);
-    QTest::newRow("Calendar7") << "Calendar7" << QRect(312, 176, 145, 120);
-    QTest::newRow("Calendar9") << "Calendar9" << QRect(8, 320, 145, 120);
-    QTest::newRow("Calendar12") << "Calendar12" << QRect(464, 320, 145, 120);
+    QTest::addColumn<QString>("compared"); // geometry, place or size
+    const auto control = [](const char *name, QRect geometry) {
+        QTest::newRow(name) << QString::fromLatin1(name) << geometry << "geometry";
+    };
+    const auto label = [](const char *name, QPoint place) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QRect(place, QSize(43, 18)) << "place";
+    };
+    // The designed outer size, 626 x 477, less a 4-pixel frame and a 19-pixel caption.
+    QTest::newRow("Form1, client area") << "Form1" << QRect(0, 0, 618, 450) << "size";
+    control("Edit1", {272, 0, 65, 27});
+    label("Label1", {56, 16});
+    label("Label2", {208, 16});
+    label("Label3", {360, 16});
+    label("Label4", {512, 16});
+    label("Label5", {56, 160});
+    label("Label6", {208, 160});
+    label("Label7", {360, 160});
+    label("Label8", {512, 160});
+    label("Label9", {64, 304}); // 8 pixels right of Label1 and Label5
+    label("Label10", {208, 304});
+    label("Label11", {360, 304});
+    label("Label12", {512, 304});
+    control("Calendar1", {8, 32, 145, 121}); // one pixel higher than the rest
+    control("Calendar2", {160, 32, 145, 120});
+    control("Calendar3", {312, 32, 145, 120});
+    control("Calendar4", {464, 32, 145, 120});
+    control("Calendar5", {8, 176, 145, 120});
+    control("Calendar6", {160, 176, 145, 120});
+    control("Calendar7", {312, 176, 145, 120});
+    control("Calendar8", {464, 176, 145, 120});
+    control("Calendar9", {8, 320, 145, 120});
+    control("Calendar10", {160, 320, 145, 120});
+    control("Calendar11", {312, 320, 145, 120});
+    control("Calendar12", {464, 320, 145, 120});
 }
 
 void tst_CALMain::controlsAsDesigned()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    auto *widget = Form1->findChild<QWidget *>(name);
+    QFETCH(QString, compared);
+    auto *widget = name == Form1->objectName() ? Form1 : Form1->findChild<QWidget *>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
+    if (compared == u"place")
+        QCOMPARE(widget->pos(), geometry.topLeft());
+    else if (compared == u"size")
+        QCOMPARE(widget->size(), geometry.size());
+    else
+        QCOMPARE(widget->geometry(), geometry);
 }
 
 void tst_CALMain::labelsFitTheirText()
 {
-    // Left edges as designed, Label9 8 pixels right of Label1 and Label5.
-    const int lefts[12] = {56, 208, 360, 512, 56, 208, 360, 512, 64, 208, 360, 512};
-    const int tops[3] = {16, 160, 304};
     for (int i = 1; i <= 12; ++i) {
         QLabel *l = label(i);
-        QCOMPARE(l->pos(), QPoint(lefts[i - 1], tops[(i - 1) / 4]));
         const QFontMetrics metrics(l->font());
         QVERIFY(l->width() >= metrics.horizontalAdvance(l->text()));
         QVERIFY(l->height() >= metrics.height());
