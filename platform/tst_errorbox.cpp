@@ -25,6 +25,30 @@ public slots:
     void fail() { throw platform::Error(QStringLiteral("日付に変換できない値が渡されました")); }
 };
 
+// A text laid out on one long line in a direction (auto: the text's own), to
+// see where each of its positions falls.
+class OneLine
+{
+public:
+    OneLine(const QString &text, Qt::LayoutDirection direction)
+        : m_layout(text, QApplication::font())
+    {
+        QTextOption option;
+        option.setTextDirection(direction);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        m_line = m_layout.createLine();
+        m_line.setLineWidth(1000000);
+        m_layout.endLayout();
+    }
+
+    qreal x(qsizetype position) const { return m_line.cursorToX(int(position)); }
+
+private:
+    QTextLayout m_layout;
+    QTextLine m_line;
+};
+
 class tst_ErrorBox : public QObject
 {
     Q_OBJECT
@@ -173,16 +197,12 @@ void tst_ErrorBox::readsLeftToRight()
     const QString message = platform::notIntegerMessage(text);
     {
         const QString full = platform::withFullStop(message);
-        QTextLayout layout(full, QApplication::font());
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(1000000);
-        layout.endLayout();
+        const OneLine line(full, Qt::LayoutDirectionAuto);
         const qsizetype first = full.lastIndexOf(u'は');
         const qsizetype last = full.lastIndexOf(u'ん');
-        QVERIFY(line.cursorToX(first) < line.cursorToX(last));
-        QVERIFY(line.cursorToX(0) < line.cursorToX(first));
-        QVERIFY(line.cursorToX(last) < line.cursorToX(full.size() - 1));
+        QVERIFY(line.x(first) < line.x(last));
+        QVERIFY(line.x(0) < line.x(first));
+        QVERIFY(line.x(last) < line.x(full.size() - 1));
     }
 
     testing::ModalBoxWatcher boxes;
@@ -197,19 +217,12 @@ void tst_ErrorBox::readsLeftToRight()
     QCOMPARE(direction, Qt::LeftToRight);
 
     const QString shown = boxes.last().text;
-    QTextOption leftToRight;
-    leftToRight.setTextDirection(Qt::LeftToRight);
-    QTextLayout layout(shown, QApplication::font());
-    layout.setTextOption(leftToRight);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1000000);
-    layout.endLayout();
+    const OneLine line(shown, Qt::LeftToRight);
     const qsizetype first = shown.lastIndexOf(u'は');
     const qsizetype last = shown.lastIndexOf(u'ん');
-    QVERIFY(line.cursorToX(first) < line.cursorToX(last));
-    QVERIFY(line.cursorToX(last) < line.cursorToX(shown.size() - 1));
-    QVERIFY(line.cursorToX(shown.size() - 1) < line.cursorToX(shown.size()));
+    QVERIFY(line.x(first) < line.x(last));
+    QVERIFY(line.x(last) < line.x(shown.size() - 1));
+    QVERIFY(line.x(shown.size() - 1) < line.x(shown.size()));
 }
 
 void tst_ErrorBox::markupShowsAsTyped_data()
