@@ -470,9 +470,10 @@ def test_gulpo_child_mode(build):
 OLIVE = bytes((128, 128, 0))
 BORDER = 2           # the grid's sunken edge
 LINE = 1             # the grid lines
-# The designed frame and caption around the client area, by which the window
-# centres itself whatever frame the window manager really draws.
-DESIGNED_FRAME, DESIGNED_CAPTION = 4, 19
+# Where the client area lies in the designed outer frame (a 4-pixel frame under
+# a 19-pixel caption), by which the window centres itself whatever frame the
+# window manager really draws.
+TENRO_FRAME = (4, 4 + 19)
 
 
 def olive_gaps(shot, origin, y, width):
@@ -603,7 +604,8 @@ def test_tenro_starts_centred_with_title(build):
     # manager really draws.
     x, y, _, _ = app.window.outer()
     _, _, w, h = app.window.client()
-    outer_w, outer_h = w + 2 * DESIGNED_FRAME, h + 2 * DESIGNED_FRAME + DESIGNED_CAPTION
+    frame_left, frame_top = TENRO_FRAME
+    outer_w, outer_h = w + 2 * frame_left, h + frame_top + frame_left
     centred = ((SCREEN_W - outer_w) // 2, (SCREEN_H - outer_h) // 2)
     check((x, y) == centred, f"outer frame at {x},{y}, not centred at {centred[0]},{centred[1]}")
     today = datetime.date.today()
