@@ -7,7 +7,7 @@
 #pragma once
 
 #include "CALMain.h"
-#include "TCalendar.h"
+#include "FixedClock.h"
 #include "TodayMark.h"
 #include "YearBox.h"
 
@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+
+#include <optional>
 
 namespace testing {
 
@@ -39,7 +41,7 @@ public:
     [[nodiscard]] bool open(const Start &start)
     {
         close();
-        platform::TCalendar::setClock([today = start.today] { return today; });
+        m_clock.emplace(start.today);
         // Today's frame keeps the same day, at noon.
         TodayMark::setClock([today = start.today] { return QDateTime(today, QTime(12, 0)); });
         Form1 = new TForm1;
@@ -56,7 +58,7 @@ public:
     {
         delete Form1;
         Form1 = nullptr;
-        platform::TCalendar::setClock({});
+        m_clock.reset();
         TodayMark::setClock({});
     }
 
@@ -69,6 +71,9 @@ public:
     static QAction *action(const char *name) { return Form1->findChild<QAction *>(QLatin1String(name)); }
     // The window's own menu, once it has been asked for.
     static QMenu *contextMenu() { return Form1->findChild<QMenu *>(QStringLiteral("mnuContext")); }
+
+private:
+    std::optional<FixedClock> m_clock;
 };
 
 } // namespace testing
