@@ -470,10 +470,6 @@ def test_gulpo_child_mode(build):
 OLIVE = bytes((128, 128, 0))
 BORDER = 2           # the grid's sunken edge
 LINE = 1             # the grid lines
-# Where the client area lies in the designed outer frame (a 4-pixel frame under
-# a 19-pixel caption), by which the window centres itself whatever frame the
-# window manager really draws.
-TENRO_FRAME = (4, 4 + 19)
 
 
 def olive_gaps(shot, origin, y, width):
@@ -600,11 +596,11 @@ def test_tenro_starts_centred_with_title(build):
     app = Tenro(build)
     check(app.window.name() == "Tenro", f"title {app.window.name()!r}")
     # Centred by the designed outer size: the client area (tst_calmain checks
-    # it) with the designed frame and caption, whatever frame the window
-    # manager really draws.
+    # it) in the frame both windows were designed with, whatever frame the
+    # window manager really draws.
     x, y, _, _ = app.window.outer()
     _, _, w, h = app.window.client()
-    frame_left, frame_top = TENRO_FRAME
+    frame_left, frame_top = DESIGNED_FRAME
     outer_w, outer_h = w + 2 * frame_left, h + frame_top + frame_left
     centred = ((SCREEN_W - outer_w) // 2, (SCREEN_H - outer_h) // 2)
     check((x, y) == centred, f"outer frame at {x},{y}, not centred at {centred[0]},{centred[1]}")
