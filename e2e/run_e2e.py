@@ -707,7 +707,8 @@ def test_tenro_wheel_and_page_keys_move_years(build):
     app.enter_year("2001")
     wait_for_grids(app, 2001)
     # A wheel notch down over a grid shows the next year, up the one before.
-    xdotool("mousemove", *app.screen(GRID_LEFTS[1] + 70, GRID_TOPS[1] + 60), "click", "5")
+    layout = app.layout
+    xdotool("mousemove", *app.screen(layout.grid_lefts[1] + 70, layout.grid_tops[1] + 60), "click", "5")
     wait_for_grids(app, 2002)
     xdotool("click", "--repeat", "2", "--delay", "50", "4")
     wait_for_grids(app, 2000)
