@@ -53,6 +53,9 @@ void tst_ProgramCommandLine::refusals_data()
                                                  << "このオプションは値をとりません: --help=3";
     QTest::newRow("a Qt option without its value") << QStringList{"-platform"} << "値がありません: -platform";
     QTest::newRow("after --, nothing is an option") << QStringList{"--", "--colour"} << QString();
+    QTest::newRow("own option with its value") << QStringList{"--save=year.pdf"} << QString();
+    QTest::newRow("own option without its value") << QStringList{"--save"} << "値がありません: --save";
+    QTest::newRow("own switch given a value") << QStringList{"--child=3"} << "このオプションは値をとりません: --child=3";
 }
 
 void tst_ProgramCommandLine::refusals()
@@ -60,6 +63,8 @@ void tst_ProgramCommandLine::refusals()
     QFETCH(QStringList, arguments);
     QFETCH(QString, refusal);
     platform::ProgramCommandLine command(QStringLiteral("試験"));
+    command.addOption(QCommandLineOption(QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("ファイル")));
+    command.addOption(QCommandLineOption(QStringLiteral("child"), QStringLiteral("こども")));
     QCOMPARE(command.parse(QStringList{QStringLiteral("program")} + arguments).value_or(QString()), refusal);
 }
 
