@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using platform::designedFont;
 using platform::TCalendar;
@@ -78,17 +79,11 @@ void keepDayWithin(TCalendar *grid, int year, int month)
         grid->setDay(last);
 }
 
-// The one settings file: INI, under the user's config folder.
-platform::Settings settings()
-{
-    return platform::Settings(QString::fromLatin1(TForm1::SettingsApplication));
-}
-
 // Only the word written when the user turned the colours on counts; a damaged
 // or unreadable file reads as off.
 bool rememberedColours()
 {
-    return settings().value(ColoursKey).toString() == u"true";
+    return TForm1::settings().value(ColoursKey).toString() == u"true";
 }
 
 const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
@@ -190,12 +185,12 @@ TForm1::TForm1(QWidget *parent)
     if (rememberedColours())
         applyColours(true);
     m_navigation = new YearNavigation(this);
-    m_todayMark = new TodayMark(Calendar, QString::fromLatin1(SettingsApplication), this);
+    m_todayMark = new TodayMark(Calendar, QString::fromLatin1(SettingsProgram), this);
     applyOwnDays();
     // The menu and its shortcuts are not needed for the first frame.
-    QTimer::singleShot(0, this, [this] { platform::guarded([this] { createActions(); }); });
+    QTimer::singleShot(0, this, &TForm1::createActions);
 
-    platform::guarded([this] { FormCreate(); });
+    FormCreate();
 }
 
 void TForm1::createActions()
@@ -206,17 +201,17 @@ void TForm1::createActions()
     actColours->setObjectName(QStringLiteral("actColours"));
     actColours->setCheckable(true);
     actColours->setChecked(m_coloursOn);
-    connect(actColours, &QAction::toggled, this, [this](bool on) { platform::guarded([this, on] { setColoursOn(on); }); });
+    connect(actColours, &QAction::toggled, this, &TForm1::setColoursOn);
 
     actPrint = new QAction(QStringLiteral("印刷..."), this);
     actPrint->setObjectName(QStringLiteral("actPrint"));
     actPrint->setShortcut(QKeySequence::Print);
-    connect(actPrint, &QAction::triggered, this, [this] { platform::guarded([this] { PrintYear(); }); });
+    connect(actPrint, &QAction::triggered, this, &TForm1::PrintYear);
 
     actSave = new QAction(QStringLiteral("PDF・PNG で保存..."), this);
     actSave->setObjectName(QStringLiteral("actSave"));
     actSave->setShortcut(QKeySequence::Save);
-    connect(actSave, &QAction::triggered, this, [this] { platform::guarded([this] { SaveYear(); }); });
+    connect(actSave, &QAction::triggered, this, &TForm1::SaveYear);
 
     addAction(actPrint);
     addAction(actSave);
@@ -226,23 +221,21 @@ void TForm1::createActions()
 void TForm1::contextMenuEvent(QContextMenuEvent *event)
 {
     // The year box keeps its own menu; grids and labels leave theirs to us.
-    platform::guarded([this, event] {
-        createActions();
-        if (!m_menu) {
-            m_menu = new QMenu(this);
-            m_menu->setObjectName(QStringLiteral("mnuContext"));
-            m_menu->addAction(actColours);
-            m_menu->addSeparator();
-            m_menu->addAction(actPrint);
-            m_menu->addAction(actSave);
-            // The year and today.
-            m_menu->addSeparator();
-            m_menu->addAction(m_navigation->actThisYear);
-            m_menu->addAction(m_todayMark->action());
-        }
-        m_ownDays->addEntries(m_menu, dateUnder(event));
-        m_menu->popup(event->globalPos());
-    });
+    createActions();
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("mnuContext"));
+        m_menu->addAction(actColours);
+        m_menu->addSeparator();
+        m_menu->addAction(actPrint);
+        m_menu->addAction(actSave);
+        // The year and today.
+        m_menu->addSeparator();
+        m_menu->addAction(m_navigation->actThisYear);
+        m_menu->addAction(m_todayMark->action());
+    }
+    m_ownDays->addEntries(m_menu, dateUnder(event));
+    m_menu->popup(event->globalPos());
 }
 
 void TForm1::wheelEvent(QWheelEvent *event)
@@ -298,6 +291,11 @@ QDate TForm1::dateUnder(const QContextMenuEvent *event) const
                     return calendar->dateAt(c, r);
     }
     return {};
+}
+
+platform::Settings TForm1::settings()
+{
+    return platform::Settings(QString::fromLatin1(SettingsProgram));
 }
 
 int TForm1::shownYear() const
@@ -385,17 +383,27 @@ void TForm1::FormCreate()
     }
 }
 
-void TForm1::Edit1KeyDown(QObject *, int &Key, Qt::KeyboardModifiers Shift)
+bool TForm1::Edit1KeyDown(QObject *, int Key, Qt::KeyboardModifiers Shift)
 {
-    if (m_navigation->yearBoxKey(Key, Shift)) {
-        Key = 0;
-        return;
-    }
+    if (m_navigation->yearBoxKey(Key, Shift))
+        return true;
     // Keypad Enter and Enter with any modifiers act as Enter.
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
-        return;
-    ApplyYear(platform::strToInt(Edit1->text()));
-    Key = 0;
+        return false;
+    // A text that is no number is a typing slip: the box says so, and the
+    // grids stay where they are.
+    if (const std::optional<int> year = platform::tryStrToInt(Edit1->text()))
+        ApplyYear(*year);
+    else
+        platform::showError(platform::notIntegerMessage(Edit1->text()));
+    return true;
+}
+
+void TForm1::showYear(int year)
+{
+    Edit1->setText(QString::number(year));
+    Edit1->selectAll();
+    ApplyYear(year);
 }
 
 void ApplyYear(int Year)

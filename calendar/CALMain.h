@@ -46,28 +46,24 @@ public:
     // each halving truncated toward zero.
     static QPoint centredPosition(QSize screen);
 
-    YearBox *Edit1 = nullptr;
-
-    // The grid of a month and the label above it, month 1 to 12; always use these.
+    // The grid of a month, 1 to 12; always use this.
     platform::TCalendar *calendar(int month) const { return Calendar.at(month - 1); }
-    QLabel *label(int month) const { return Label.at(month - 1); }
+
+    // Shows a year as if it had been typed and Enter pressed: in the box,
+    // selected, and every grid on it. The command line's year, and every move
+    // through the years.
+    void showYear(int year);
 
     // Sundays and holidays in red, Saturdays in blue; off unless the user
     // turned it on, which is remembered for the next start.
     bool coloursOn() const { return m_coloursOn; }
     void setColoursOn(bool on);
 
-    // Where the remembered choice lives: an INI file under the user's config
-    // folder, beside Gulpo's (~/.config/tenro-gulpo/tenro.ini).
-    static constexpr const char *SettingsOrganisation = platform::Settings::Organisation;
-    static constexpr const char *SettingsApplication = "tenro";
+    // Where the remembered choices live, the one way they are opened: Tenro's
+    // settings file, beside Gulpo's (~/.config/tenro-gulpo/tenro.ini).
+    static platform::Settings settings();
+    static constexpr const char *SettingsProgram = "tenro";
 
-    // The menu's commands, made once the window is up; Ctrl+P and Ctrl+S reach
-    // the last two from anywhere in the window.
-    QAction *actColours = nullptr;
-    QAction *actPrint = nullptr;
-    QAction *actSave = nullptr;
-    QMenu *contextMenu() const { return m_menu; }
     // The user's own days (days.ics) and their commands in the menu.
     OwnDaysMenu *ownDays() const { return m_ownDays; }
 
@@ -90,7 +86,8 @@ public:
 
 public slots:
     void FormCreate();
-    void Edit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    // True where it took the key, which the box then never sees.
+    bool Edit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
     void PrintYear();
     void SaveYear();
 
@@ -99,6 +96,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    QLabel *label(int month) const { return Label.at(month - 1); }
     void createActions();
     void applyColours(bool on);
     int shownYear() const;
@@ -106,10 +104,16 @@ private:
     yearpage::Style pageStyle(int year) const;
     QDate dateUnder(const QContextMenuEvent *event) const;
 
+    YearBox *Edit1 = nullptr;
     std::array<platform::TCalendar *, 12> Calendar{};
     std::array<QLabel *, 12> Label{};
     bool m_coloursOn = false;
     DayColours m_dayColours;
+    // The menu's commands, made once the window is up; Ctrl+P and Ctrl+S reach
+    // the last two from anywhere in the window.
+    QAction *actColours = nullptr;
+    QAction *actPrint = nullptr;
+    QAction *actSave = nullptr;
     QMenu *m_menu = nullptr;
     YearNavigation *m_navigation = nullptr;
     TodayMark *m_todayMark = nullptr;

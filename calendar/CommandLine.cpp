@@ -1,35 +1,25 @@
 #include "CommandLine.h"
 
-#include "CALMain.h"
 #include "Holidays.h"
 #include "OwnDays.h"
-#include "QtOptions.h"
+#include "ProgramCommandLine.h"
 #include "TCalendar.h"
-#include "YearBox.h"
 
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
+using platform::shownArgument;
+
 namespace {
 
-constexpr int BadUsage = 2;
 constexpr int FirstYear = 1;
 constexpr int LastYear = 9998;
 
-struct Parser
+struct Parser : platform::ProgramCommandLine
 {
-    QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("この説明を表示します。")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("版を表示します。")};
     QCommandLineOption holidays{QStringLiteral("holidays"),
                                 QStringLiteral("窓を開かずに、その年 (二つなら最初から最後の年まで) の祝日を"
                                                "一行に一日ずつ表示します。年がなければ今年です。")};
@@ -48,12 +38,12 @@ struct Parser
                               QStringLiteral("形式")};
 
     Parser()
+        : ProgramCommandLine(QStringLiteral("Tenro: 一年の十二か月を一目で見る暦。"))
     {
-        parser.setApplicationDescription(QStringLiteral("Tenro: 一年の十二か月を一目で見る暦。"));
-        parser.addOptions({help, version, holidays, days, format, save, paper, portrait});
+        for (const QCommandLineOption &option : {holidays, days, format, save, paper, portrait})
+            addOption(option);
         parser.addPositionalArgument(QStringLiteral("年"), QStringLiteral("開く年 (1 から 9998)。"),
                                      QStringLiteral("[年 [最後の年]]"));
-        platform::addQtOptions(parser);
     }
 };
 
@@ -69,87 +59,12 @@ std::optional<int> yearFrom(const QString &text)
     return year;
 }
 
-void write(FILE *stream, const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-// Writes to standard output; false once a write fails, errno then saying why.
-bool writeOut(const QByteArray &bytes)
-{
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
-}
-
-// An argument as a message shows it: control characters (line breaks,
-// terminal escapes, bidirectional controls) escaped, cut after 60 characters
-// unless told to keep more.
-QString shown(const QString &argument, int kept = 60)
-{
-    QString text;
-    int count = 0;
-    for (const char32_t c : argument.toUcs4()) {
-        if (count++ == kept)
-            return text + QStringLiteral("…");
-        if (c == u'\n')
-            text += QStringLiteral("\\n");
-        else if (c == u'\t')
-            text += QStringLiteral("\\t");
-        else if (c == u'\r')
-            text += QStringLiteral("\\r");
-        else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
-            text += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QChar(u'0'));
-        else if (c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069)
-                 || c == 0x2028 || c == 0x2029)
-            text += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QChar(u'0'));
-        else
-            text += QString::fromUcs4(&c, 1);
-    }
-    return text;
-}
-
-// An option's name as the parser reads it: without its dashes and value.
-QString optionName(const QString &argument)
-{
-    const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
-    return name.left(name.indexOf(u'='));
-}
-
-// Whether an option takes a value: Qt's that do, and ours.
-bool takesValue(const QString &name)
-{
-    return platform::qtOptionTakesValue(name) || name == u"save" || name == u"paper";
-}
-
-// What the parser refused, in Japanese, the argument as typed.
-QString refusal(const QStringList &arguments, const QCommandLineParser &parser)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == u"--")
-            break;
-        if (!argument.startsWith(u'-') || argument.size() < 2)
-            continue;
-        const QString name = optionName(argument);
-        if (!unknown.isEmpty()) {
-            if (name == unknown.first())
-                return QStringLiteral("知らないオプションです: ") + shown(argument.left(argument.indexOf(u'=')));
-            continue;
-        }
-        if (argument.contains(u'=') && !takesValue(name))
-            return QStringLiteral("このオプションは値をとりません: ") + shown(argument);
-        if (!argument.contains(u'=') && takesValue(name) && i + 1 == arguments.size())
-            return QStringLiteral("値がありません: ") + shown(argument);
-    }
-    return QStringLiteral("コマンドラインを読めませんでした");
-}
-
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
 {
     CommandLine command;
-    command.programName = QFileInfo(arguments.value(0, QStringLiteral("tenro"))).fileName();
+    command.programName = platform::programNameOf(arguments, QStringLiteral("tenro"));
     auto fail = [&command](const QString &message) {
         command.action = Action::Fail;
         command.error = message;
@@ -165,14 +80,15 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
             break;
         }
         const qsizetype assign = argument.indexOf(u'=');
-        if (assign > 0 && argument.startsWith(u'-') && (optionName(argument) == u"holidays" || optionName(argument) == u"days"))
+        if (assign > 0 && argument.startsWith(u'-')
+            && (platform::optionName(argument) == u"holidays" || platform::optionName(argument) == u"days"))
             read << argument.left(assign) << argument.mid(assign + 1);
         else
             read << argument;
     }
     Parser p;
-    if (!p.parser.parse(read))
-        return fail(refusal(read, p.parser));
+    if (const std::optional<QString> refused = p.parse(read))
+        return fail(*refused);
     if (p.parser.isSet(p.help)) {
         command.action = Action::ShowHelp;
         return command;
@@ -188,7 +104,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
     if (p.parser.isSet(p.holidays) && p.parser.isSet(p.days))
         return fail(QStringLiteral("--holidays と --days は一緒に使えません"));
     if (printing && saving)
-        return fail(QStringLiteral("--holidays と --save は一緒に使えません"));
+        return fail((p.parser.isSet(p.days) ? QStringLiteral("--days") : QStringLiteral("--holidays"))
+                    + QStringLiteral(" と --save は一緒に使えません"));
     if (!saving && (p.parser.isSet(p.paper) || p.parser.isSet(p.portrait)))
         return fail(QStringLiteral("--paper と --portrait は --save と一緒に使います"));
     if (p.parser.isSet(p.format)) {
@@ -196,16 +113,16 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
             return fail(QStringLiteral("--format は --holidays か --days と使います"));
         const std::optional<daylist::Format> format = daylist::formatNamed(p.parser.value(p.format));
         if (!format)
-            return fail(QStringLiteral("形式は text, csv, json, ics のどれかです: ") + shown(p.parser.value(p.format)));
+            return fail(QStringLiteral("形式は text, csv, json, ics のどれかです: ") + shownArgument(p.parser.value(p.format)));
         command.format = *format;
     }
     if (positional.size() > (printing ? 2 : 1))
-        return fail(QStringLiteral("年が多すぎます: ") + shown(positional.join(u' ')));
+        return fail(QStringLiteral("年が多すぎます: ") + shownArgument(positional.join(u' ')));
     QList<int> years;
     for (const QString &text : positional) {
         const std::optional<int> year = yearFrom(text);
         if (!year)
-            return fail(QStringLiteral("年は 1 から 9998 までの数で書いてください: ") + shown(text));
+            return fail(QStringLiteral("年は 1 から 9998 までの数で書いてください: ") + shownArgument(text));
         years << *year;
     }
     if (!printing && !saving) {
@@ -219,11 +136,11 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
         command.saveFile = p.parser.value(p.save);
         if (!yearpage::isPageFile(command.saveFile))
             return fail(QStringLiteral("保存するファイルの名前は .pdf か .png で終えてください: ")
-                        + shown(command.saveFile));
+                        + shownArgument(command.saveFile));
         if (p.parser.isSet(p.paper)) {
             const std::optional<QPageSize::PageSizeId> size = yearpage::paperNamed(p.parser.value(p.paper));
             if (!size)
-                return fail(QStringLiteral("用紙は A4、A3、B4、B5、Letter のどれかです: ") + shown(p.parser.value(p.paper)));
+                return fail(QStringLiteral("用紙は A4、A3、B4、B5、Letter のどれかです: ") + shownArgument(p.parser.value(p.paper)));
             command.paper.size = *size;
         }
         if (p.parser.isSet(p.portrait))
@@ -236,7 +153,7 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
     command.firstYear = years.first();
     command.lastYear = years.last();
     if (command.firstYear > command.lastYear)
-        return fail(QStringLiteral("最初の年が最後の年より後です: ") + shown(positional.join(u' ')));
+        return fail(QStringLiteral("最初の年が最後の年より後です: ") + shownArgument(positional.join(u' ')));
     return command;
 }
 
@@ -250,14 +167,12 @@ int CommandLine::runWithoutWindow() const
                 rows << daylist::Row{day.date, day.name, day.predicted};
             return rows;
         };
-        return finishOutput(daylist::write(format, firstYear, lastYear, holidaysOf, writeOut));
+        return finishOutput(daylist::write(format, firstYear, lastYear, holidaysOf, platform::writeOut));
     }
     case Action::PrintDays: {
         OwnDays days;
         if (const QString failure = days.load(OwnDays::defaultFileName()); !failure.isEmpty()) {
-            write(stderr, (shown(programName) + QStringLiteral(": ")
-                           + QStringLiteral("%1 を読めませんでした: %2").arg(days.fileName(), failure) + u'\n')
-                              .toUtf8());
+            platform::complain(programName, QStringLiteral("%1 を読めませんでした: %2").arg(days.fileName(), failure));
             return 1;
         }
         const auto daysOf = [&days](int year) {
@@ -266,7 +181,7 @@ int CommandLine::runWithoutWindow() const
                 rows << daylist::Row{day.date, day.name, false};
             return rows;
         };
-        return finishOutput(daylist::write(format, firstYear, lastYear, daysOf, writeOut));
+        return finishOutput(daylist::write(format, firstYear, lastYear, daysOf, platform::writeOut));
     }
     case Action::SavePage: {
         const QStringList weekdays = platform::TCalendar::weekdayNames(QLocale());
@@ -280,18 +195,16 @@ int CommandLine::runWithoutWindow() const
         if (saved.ok())
             return 0;
         // The words of the window's box, the name as other arguments are shown.
-        write(stderr, (shown(programName) + QStringLiteral(": ") + shown(saveFile, std::numeric_limits<int>::max())
-                       + QStringLiteral(" に保存できませんでした: ") + saved.failure + u'\n')
-                          .toUtf8());
+        platform::complain(programName, shownArgument(saveFile, std::numeric_limits<int>::max())
+                                            + QStringLiteral(" に保存できませんでした: ") + saved.failure);
         return 1;
     }
     case Action::ShowHelp:
-        return finishOutput(writeOut(Parser().parser.helpText().toUtf8()));
+        return finishOutput(platform::writeOut(Parser().parser.helpText().toUtf8()));
     case Action::ShowVersion:
-        return finishOutput(writeOut(QStringLiteral("Tenro " TENRO_VERSION "\n").toUtf8()));
+        return finishOutput(platform::writeOut(QStringLiteral("Tenro " TENRO_VERSION "\n").toUtf8()));
     case Action::Fail:
-        write(stderr, (shown(programName) + QStringLiteral(": ") + error + u'\n').toUtf8());
-        return BadUsage;
+        return platform::refuse(programName, error);
     case Action::OpenWindow:
         break;
     }
@@ -300,37 +213,5 @@ int CommandLine::runWithoutWindow() const
 
 int CommandLine::finishOutput(bool written) const
 {
-    // Whatever stdio still holds is written now, where a failure can be said.
-    if (written && std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return 0;
-    const int error = errno;
-    write(stderr, (shown(programName) + QStringLiteral(": 標準出力に書き込めませんでした: ")
-                   + QString::fromLocal8Bit(std::strerror(error)) + u'\n').toUtf8());
-    return 1;
-}
-
-QByteArray holidayLines(int firstYear, int lastYear)
-{
-    QByteArray lines;
-    for (int year = firstYear; year <= lastYear; ++year) {
-        for (const holidays::Holiday &day : holidays::holidaysOf(year)) {
-            lines += day.date.toString(Qt::ISODate).toLatin1();
-            lines += '\t';
-            lines += day.name.toUtf8();
-            if (day.predicted)
-                lines += "\t予測";
-            lines += '\n';
-        }
-    }
-    return lines;
-}
-
-void openWindow(int year)
-{
-    Form1 = new TForm1;
-    if (year != 0) {
-        Form1->Edit1->setText(QString::number(year));
-        ApplyYear(year);
-    }
-    Form1->show();
+    return platform::finishOutput(programName, written);
 }

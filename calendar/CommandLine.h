@@ -2,7 +2,7 @@
 // year or a range of years printed for scripts without opening a window, or
 // the year's page saved as PDF or PNG without a display; and --help and
 // --version. --days prints the user's own days as --holidays does; --format
-// chooses text, CSV, JSON or iCalendar for either.
+// chooses text, CSV, JSON or iCalendar for either. The window itself is main()'s.
 #pragma once
 
 #include "DayList.h"
@@ -42,10 +42,3 @@ public:
     QString error;
     QString programName;
 };
-
-// The holidays of the years, one a line: 2025-05-06<TAB>振替休日, with
-// <TAB>予測 where the day is a prediction; UTF-8.
-QByteArray holidayLines(int firstYear, int lastYear);
-
-// Creates and shows Tenro's window, at the year unless it is 0.
-void openWindow(int year);

@@ -14,12 +14,12 @@ YearBox::YearBox(QWidget *parent)
 
 void YearBox::keyPressEvent(QKeyEvent *event)
 {
-    int key = event->key();
+    bool taken = false;
     const bool ran = platform::guarded([&] {
         if (m_onKeyDown)
-            m_onKeyDown(this, key, event->modifiers());
+            taken = m_onKeyDown(this, event->key(), event->modifiers());
     });
-    if (!ran || key == 0) {
+    if (!ran || taken) {
         event->accept();
         return;
     }

@@ -15,10 +15,10 @@ public:
     explicit YearBox(QWidget *parent = nullptr);
 
     // Called with every key press before the box handles it. Key is the Qt key
-    // code; a handler that sets it to 0 keeps the press from the box. The box
+    // code; a handler that returns true keeps the press from the box. The box
     // calls it inside its own catch: an error it raises goes to the error box
     // and the press goes no further.
-    using KeyDownHandler = std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)>;
+    using KeyDownHandler = std::function<bool(QObject *Sender, int Key, Qt::KeyboardModifiers Shift)>;
     void setOnKeyDown(KeyDownHandler handler) { m_onKeyDown = std::move(handler); }
 
     // After this many edits the box forgets all but the last step that Ctrl+Z

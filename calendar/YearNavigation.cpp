@@ -3,7 +3,6 @@
 #include "CALMain.h"
 #include "ErrorBox.h"
 #include "TCalendar.h"
-#include "YearBox.h"
 
 #include <QAction>
 #include <QWheelEvent>
@@ -77,9 +76,7 @@ bool YearNavigation::step(int years)
 
 void YearNavigation::showYear(int year)
 {
-    m_window->Edit1->setText(QString::number(year));
-    m_window->Edit1->selectAll();
-    ApplyYear(year);
+    m_window->showYear(year);
 }
 
 int YearNavigation::currentYear()

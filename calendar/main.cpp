@@ -40,7 +40,10 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
 #endif
     platform::Application app(argc, argv);
-    openWindow(command.year);
+    Form1 = new TForm1;
+    if (command.year != 0)
+        Form1->showYear(command.year);
+    Form1->show();
     const int result = app.exec();
     delete Form1;
     Form1 = nullptr;

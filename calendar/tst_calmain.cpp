@@ -41,6 +41,7 @@
 #include <sys/stat.h>
 
 using platform::TCalendar;
+using Tenro = testing::TenroFixture;
 using testing::ModalBoxWatcher;
 
 namespace {
@@ -52,7 +53,7 @@ TCalendar *grid(int i)
 
 QLabel *label(int i)
 {
-    return Form1->label(i);
+    return Tenro::label(i);
 }
 
 QDate dateOf(int i)
@@ -89,9 +90,7 @@ bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
 
 QString settingsFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(TForm1::SettingsOrganisation),
-                     QString::fromLatin1(TForm1::SettingsApplication))
-        .fileName();
+    return TForm1::settings().fileName();
 }
 
 // Clears the remembered settings, whatever stands in the file's place.
@@ -163,7 +162,7 @@ private:
     void startOn(QDate today);
     void enterYear(const QString &text);
 
-    testing::TenroFixture m_window;
+    Tenro m_window;
 };
 
 void tst_CALMain::startOn(QDate today)
@@ -173,9 +172,9 @@ void tst_CALMain::startOn(QDate today)
 
 void tst_CALMain::enterYear(const QString &text)
 {
-    Form1->Edit1->setText(text);
-    Form1->Edit1->setFocus();
-    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    Tenro::yearBox()->setText(text);
+    Tenro::yearBox()->setFocus();
+    QTest::keyClick(Tenro::yearBox(), Qt::Key_Return);
 }
 
 void tst_CALMain::initTestCase()
@@ -199,16 +198,15 @@ void tst_CALMain::startUp()
 {
     QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Tenro"));
-    QCOMPARE(Form1->size(), QSize(618, 450));
     QCOMPARE(Form1->palette().color(QPalette::Window), QColor(128, 128, 0));
     QVERIFY(Form1->autoFillBackground());
     QCOMPARE(Form1->font().pixelSize(), 13);
 
-    QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
-    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
-    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("2001"));
-    QCOMPARE(Form1->Edit1->font().pixelSize(), 19);
-    QVERIFY(Form1->Edit1->font().bold());
+    QCOMPARE(Tenro::yearBox()->text(), QStringLiteral("2001"));
+    QCOMPARE(QApplication::focusWidget(), Tenro::yearBox());
+    QCOMPARE(Tenro::yearBox()->selectedText(), QStringLiteral("2001"));
+    QCOMPARE(Tenro::yearBox()->font().pixelSize(), 19);
+    QVERIFY(Tenro::yearBox()->font().bold());
 
     for (int i = 1; i <= 12; ++i) {
         // The accessor hands out the controls the design names.
@@ -235,7 +233,7 @@ void tst_CALMain::sameFacesInEveryLocale()
     };
     const QString system = faceOf(QStringLiteral("System"));
     QCOMPARE(QFontInfo(Form1->font()).family(), system);
-    QCOMPARE(QFontInfo(Form1->Edit1->font()).family(), faceOf(QStringLiteral("ＭＳ ゴシック")));
+    QCOMPARE(QFontInfo(Tenro::yearBox()->font()).family(), faceOf(QStringLiteral("ＭＳ ゴシック")));
     for (int i = 1; i <= 12; ++i) {
         QCOMPARE(QFontInfo(label(i)->font()).family(), system);
         QCOMPARE(QFontInfo(grid(i)->font()).family(), faceOf(QStringLiteral("標準ゴシック")));
@@ -254,37 +252,70 @@ void tst_CALMain::applicationFontLeftAsFound()
     QCOMPARE(QApplication::font().families(), before.families());
 }
 
+// The window as designed: the one table of its geometry, in pixels of the
+// client area, held against what the window shows. Other tests take places
+// from the window itself. Labels size themselves to their text, so only their
+// places are the design's (labelsFitTheirText checks their sizes); the
+// window's own place is the screen's (centredOnPrimaryScreen).
 void tst_CALMain::controlsAsDesigned_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Edit1") << "Edit1" << QRect(272, 0, 65, 27);
-    QTest::newRow("Calendar1 one pixel higher") << "Calendar1" << QRect(8, 32, 145, 121);
-    QTest::newRow("Calendar2") << "Calendar2" << QRect(160, 32, 145, 120);
-    QTest::newRow("Calendar4") << "Calendar4" << QRect(464, 32, 145, 120);
-    QTest::newRow("Calendar5") << "Calendar5" << QRect(8, 176, 145, 120);
-    QTest::newRow("Calendar7") << "Calendar7" << QRect(312, 176, 145, 120);
-    QTest::newRow("Calendar9") << "Calendar9" << QRect(8, 320, 145, 120);
-    QTest::newRow("Calendar12") << "Calendar12" << QRect(464, 320, 145, 120);
+    QTest::addColumn<QString>("compared"); // geometry, place or size
+    const auto control = [](const char *name, QRect geometry) {
+        QTest::newRow(name) << QString::fromLatin1(name) << geometry << "geometry";
+    };
+    const auto label = [](const char *name, QPoint place) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QRect(place, QSize(43, 18)) << "place";
+    };
+    // The designed outer size, 626 x 477, less a 4-pixel frame and a 19-pixel caption.
+    QTest::newRow("Form1, client area") << "Form1" << QRect(0, 0, 618, 450) << "size";
+    control("Edit1", {272, 0, 65, 27});
+    label("Label1", {56, 16});
+    label("Label2", {208, 16});
+    label("Label3", {360, 16});
+    label("Label4", {512, 16});
+    label("Label5", {56, 160});
+    label("Label6", {208, 160});
+    label("Label7", {360, 160});
+    label("Label8", {512, 160});
+    label("Label9", {64, 304}); // 8 pixels right of Label1 and Label5
+    label("Label10", {208, 304});
+    label("Label11", {360, 304});
+    label("Label12", {512, 304});
+    control("Calendar1", {8, 32, 145, 121}); // one pixel higher than the rest
+    control("Calendar2", {160, 32, 145, 120});
+    control("Calendar3", {312, 32, 145, 120});
+    control("Calendar4", {464, 32, 145, 120});
+    control("Calendar5", {8, 176, 145, 120});
+    control("Calendar6", {160, 176, 145, 120});
+    control("Calendar7", {312, 176, 145, 120});
+    control("Calendar8", {464, 176, 145, 120});
+    control("Calendar9", {8, 320, 145, 120});
+    control("Calendar10", {160, 320, 145, 120});
+    control("Calendar11", {312, 320, 145, 120});
+    control("Calendar12", {464, 320, 145, 120});
 }
 
 void tst_CALMain::controlsAsDesigned()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    auto *widget = Form1->findChild<QWidget *>(name);
+    QFETCH(QString, compared);
+    auto *widget = name == Form1->objectName() ? Form1 : Form1->findChild<QWidget *>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
+    if (compared == u"place")
+        QCOMPARE(widget->pos(), geometry.topLeft());
+    else if (compared == u"size")
+        QCOMPARE(widget->size(), geometry.size());
+    else
+        QCOMPARE(widget->geometry(), geometry);
 }
 
 void tst_CALMain::labelsFitTheirText()
 {
-    // Left edges as designed, Label9 8 pixels right of Label1 and Label5.
-    const int lefts[12] = {56, 208, 360, 512, 56, 208, 360, 512, 64, 208, 360, 512};
-    const int tops[3] = {16, 160, 304};
     for (int i = 1; i <= 12; ++i) {
         QLabel *l = label(i);
-        QCOMPARE(l->pos(), QPoint(lefts[i - 1], tops[(i - 1) / 4]));
         const QFontMetrics metrics(l->font());
         QVERIFY(l->width() >= metrics.horizontalAdvance(l->text()));
         QVERIFY(l->height() >= metrics.height());
@@ -303,7 +334,7 @@ void tst_CALMain::labelsFitTheirText()
 void tst_CALMain::tabOrder()
 {
     QStringList order;
-    QWidget *w = Form1->Edit1;
+    QWidget *w = Tenro::yearBox();
     for (int i = 0; i < 14; ++i) {
         order << w->objectName();
         QTest::keyClick(w, Qt::Key_Tab);
@@ -322,7 +353,7 @@ void tst_CALMain::tabOrder()
 
 void tst_CALMain::yearBoxSelectsAllOnFocus()
 {
-    YearBox *edit = Form1->Edit1;
+    YearBox *edit = Tenro::yearBox();
     // Gaining the focus by Tab from the last grid selects the whole text.
     grid(12)->setFocus();
     edit->deselect();
@@ -368,11 +399,11 @@ void tst_CALMain::enterVariants()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     ModalBoxWatcher boxes;
-    QSignalSpy returns(Form1->Edit1, &QLineEdit::returnPressed);
-    QTest::keyClick(Form1->Edit1, Qt::Key(key), modifiers);
+    QSignalSpy returns(Tenro::yearBox(), &QLineEdit::returnPressed);
+    QTest::keyClick(Tenro::yearBox(), Qt::Key(key), modifiers);
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(dateOf(i), QDate(2001, i, 15));
-    QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
+    QCOMPARE(Tenro::yearBox()->text(), QStringLiteral("2001"));
     // The handler took the press: the box itself never saw it.
     QCOMPARE(returns.count(), 0);
     QVERIFY(boxes.texts().isEmpty());
@@ -421,7 +452,7 @@ void tst_CALMain::yearTexts()
     } else {
         QCOMPARE(boxes.texts(), QStringList());
     }
-    QCOMPARE(Form1->Edit1->text(), text);
+    QCOMPARE(Tenro::yearBox()->text(), text);
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(dateOf(i), QDate(year, i, 15));
 
@@ -432,7 +463,7 @@ void tst_CALMain::yearTexts()
 
 void tst_CALMain::otherKeysEditTheBox()
 {
-    YearBox *edit = Form1->Edit1;
+    YearBox *edit = Tenro::yearBox();
     // The whole text is selected at start, so typing replaces it.
     QTest::keyClicks(edit, QStringLiteral("1999"));
     QCOMPARE(edit->text(), QStringLiteral("1999"));
@@ -461,8 +492,8 @@ void tst_CALMain::tenRefusedTextsInARow()
         QCOMPARE(boxes.last().text, QStringLiteral("'%1' は整数ではありません.").arg(text));
         // The focus comes back to the year box, its whole text selected, so
         // that typing replaces it.
-        QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit1);
-        QCOMPARE(Form1->Edit1->selectedText(), text);
+        QTRY_COMPARE(QApplication::focusWidget(), Tenro::yearBox());
+        QCOMPARE(Tenro::yearBox()->selectedText(), text);
     }
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(dateOf(i), QDate(2024, i, 15));
@@ -471,7 +502,7 @@ void tst_CALMain::tenRefusedTextsInARow()
 void tst_CALMain::undoKeepsRecentEditsOnly()
 {
     // Two hundred years entered one after another, each typed over the last.
-    YearBox *edit = Form1->Edit1;
+    YearBox *edit = Tenro::yearBox();
     for (int year = 1001; year <= 1200; ++year) {
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QString::number(year));
@@ -658,27 +689,27 @@ void tst_CALMain::contextMenuPlaces()
     else if (place == "background")
         at = QPoint(4, 300);
     else
-        at = Form1->Edit1->geometry().center();
+        at = Tenro::yearBox()->geometry().center();
 
     testing::MouseDriver mouse(Form1);
     mouse.press(Qt::RightButton, at);
     mouse.release(Qt::RightButton, at);
     if (ours) {
-        QTRY_VERIFY(Form1->contextMenu() && Form1->contextMenu()->isVisible());
-        QList<QAction *> entries = Form1->contextMenu()->actions();
+        QTRY_VERIFY(Tenro::contextMenu() && Tenro::contextMenu()->isVisible());
+        QList<QAction *> entries = Tenro::contextMenu()->actions();
         // Other commands follow in blocks of their own, checked by their suites.
         QVERIFY(entries.size() >= 4);
         QVERIFY(entries.size() == 4 || entries.at(4)->isSeparator());
         QCOMPARE(entries.at(0)->text(), QStringLiteral("祝日と土日を色分け"));
         QVERIFY(entries.at(0)->isCheckable());
         QVERIFY(entries.at(1)->isSeparator());
-        QCOMPARE(entries.at(2), Form1->actPrint);
-        QCOMPARE(entries.at(3), Form1->actSave);
-        Form1->contextMenu()->close();
+        QCOMPARE(entries.at(2), Tenro::action("actPrint"));
+        QCOMPARE(entries.at(3), Tenro::action("actSave"));
+        Tenro::contextMenu()->close();
     } else {
         // The box's own edit menu comes up instead.
         QTRY_VERIFY(QApplication::activePopupWidget());
-        QVERIFY(QApplication::activePopupWidget() != Form1->contextMenu());
+        QVERIFY(QApplication::activePopupWidget() != Tenro::contextMenu());
         QApplication::activePopupWidget()->close();
     }
     // A right press selects nothing.
@@ -696,7 +727,7 @@ void tst_CALMain::coloursPaintTheDays()
     QVERIFY(!hasColour(plain, june->rect(), DayColours::Holiday));
     QVERIFY(!hasColour(plain, june->rect(), DayColours::Saturday));
 
-    Form1->actColours->trigger();
+    Tenro::action("actColours")->trigger();
     QVERIFY(Form1->coloursOn());
     const QImage coloured = june->grab().toImage();
     QVERIFY(hasColour(coloured, cellOfDay(june, 2), DayColours::Holiday));
@@ -711,24 +742,24 @@ void tst_CALMain::coloursPaintTheDays()
     for (int i = 1; i <= 12; ++i)
         QVERIFY(hasColour(grid(i)->grab().toImage(), grid(i)->rect(), DayColours::Holiday));
 
-    Form1->actColours->trigger();
+    Tenro::action("actColours")->trigger();
     QVERIFY(!Form1->coloursOn());
     QCOMPARE(june->grab().toImage(), plain);
 }
 
 void tst_CALMain::coloursRemembered()
 {
-    QVERIFY(!Form1->actColours->isChecked());
-    Form1->actColours->trigger();
+    QVERIFY(!Tenro::action("actColours")->isChecked());
+    Tenro::action("actColours")->trigger();
     startOn(QDate(2024, 6, 15));
     QVERIFY(Form1->coloursOn());
-    QVERIFY(Form1->actColours->isChecked());
+    QVERIFY(Tenro::action("actColours")->isChecked());
     QVERIFY(hasColour(grid(6)->grab().toImage(), cellOfDay(grid(6), 2), DayColours::Holiday));
 
-    Form1->actColours->trigger();
+    Tenro::action("actColours")->trigger();
     startOn(QDate(2024, 6, 15));
     QVERIFY(!Form1->coloursOn());
-    QVERIFY(!Form1->actColours->isChecked());
+    QVERIFY(!Tenro::action("actColours")->isChecked());
 }
 
 void tst_CALMain::brokenSettingsStartOff_data()
@@ -762,7 +793,7 @@ void tst_CALMain::brokenSettingsStartOff()
     startOn(QDate(2024, 6, 15));
     QCOMPARE(Form1->coloursOn(), on);
     // The switch still works, whether or not the choice can be kept.
-    Form1->actColours->trigger();
+    Tenro::action("actColours")->trigger();
     QCOMPARE(Form1->coloursOn(), !on);
     QCOMPARE(hasColour(grid(6)->grab().toImage(), cellOfDay(grid(6), 2), DayColours::Holiday), !on);
     // A choice that cannot be kept is said, with the file and the reason.
@@ -1057,11 +1088,11 @@ void tst_CALMain::shortcuts()
     QString asked;
     Form1->choosePrinter = [&](QPrinter *) { asked = "print"; return false; };
     Form1->chooseSaveFile = [&](const QString &) { asked = "save"; return QString(); };
-    QWidget *target = focus == "box" ? static_cast<QWidget *>(Form1->Edit1) : grid(3);
+    QWidget *target = focus == "box" ? static_cast<QWidget *>(Tenro::yearBox()) : grid(3);
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(asked, command);
-    QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
+    QCOMPARE(Tenro::yearBox()->text(), QStringLiteral("2001"));
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(dateOf(i), QDate(2024, i, 15));
 }

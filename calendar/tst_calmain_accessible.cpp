@@ -13,6 +13,7 @@
 #include <QTest>
 
 using platform::TCalendar;
+using Tenro = testing::TenroFixture;
 
 class tst_CALMainAccessible : public QObject
 {
@@ -38,7 +39,7 @@ private:
         return Form1->calendar(i);
     }
 
-    testing::TenroFixture m_window;
+    Tenro m_window;
 };
 
 void tst_CALMainAccessible::initTestCase()
@@ -58,7 +59,7 @@ void tst_CALMainAccessible::cleanup()
 
 void tst_CALMainAccessible::yearBoxNamed()
 {
-    QAccessibleInterface *box = accessible(Form1->Edit1);
+    QAccessibleInterface *box = accessible(Tenro::yearBox());
     QVERIFY(box);
     QCOMPARE(box->role(), QAccessible::EditableText);
     QCOMPARE(box->text(QAccessible::Name), QStringLiteral("年"));
@@ -77,7 +78,7 @@ void tst_CALMainAccessible::gridsNamedByTheirLabels()
 {
     QFETCH(int, month);
     const QString name = QString::number(month) + QStringLiteral("月");
-    QLabel *label = Form1->label(month);
+    QLabel *label = Tenro::label(month);
     QCOMPARE(accessible(label)->text(QAccessible::Name), name);
 
     QAccessibleInterface *table = accessible(grid(month));

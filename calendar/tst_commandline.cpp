@@ -10,6 +10,7 @@
 #include "ApplicationTestMain.h"
 #include "FailingWrites.h"
 #include "LocaleEnvironments.h"
+#include "ProgramRun.h"
 #include "TenroFixture.h"
 
 #include <QDate>
@@ -26,6 +27,7 @@
 #include <optional>
 
 using platform::TCalendar;
+using Tenro = testing::TenroFixture;
 
 class tst_CommandLine : public QObject
 {
@@ -65,21 +67,9 @@ QString linesOf(int firstYear, int lastYear)
     return lines;
 }
 
-struct Run
+testing::ProgramRun run(const QStringList &arguments, const QProcessEnvironment &environment)
 {
-    int status = -1;
-    QString out, err;
-};
-
-Run run(const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TENRO_PROGRAM), arguments);
-    if (!process.waitForFinished(120000))
-        process.kill();
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return testing::runProgram(QStringLiteral(TENRO_PROGRAM), arguments, environment);
 }
 
 // No display of any kind, and a locale that knows no UTF-8.
@@ -196,7 +186,7 @@ void tst_CommandLine::withoutWindow()
     QFETCH(bool, exact);
     QFETCH(QString, error);
 
-    const Run result = run(arguments, headless());
+    const testing::ProgramRun result = run(arguments, headless());
     if (error.isEmpty())
         QCOMPARE(result.err, QString());
     else
@@ -221,15 +211,10 @@ void tst_CommandLine::failedOutput_data()
 void tst_CommandLine::failedOutput()
 {
     QFETCH(QStringList, arguments);
-    QProcess process;
-    process.setProcessEnvironment(headless());
-    process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(TENRO_PROGRAM), arguments);
-    QVERIFY(process.waitForFinished(120000));
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
-             QStringLiteral("tenro: 標準出力に書き込めませんでした: No space left on device\n"));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
+    const testing::ProgramRun result =
+        testing::runProgram(QStringLiteral(TENRO_PROGRAM), arguments, headless(), QStringLiteral("/dev/full"));
+    QCOMPARE(result.err, QStringLiteral("tenro: 標準出力に書き込めませんでした: No space left on device\n"));
+    QCOMPARE(result.status, 1);
 }
 
 void tst_CommandLine::savesPage_data()
@@ -261,7 +246,7 @@ void tst_CommandLine::savesPage()
     const QString file = dir.filePath(name);
     QProcessEnvironment environment = headless();
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    const Run result = run(QStringList{"--save", file} + arguments, environment);
+    const testing::ProgramRun result = run(QStringList{"--save", file} + arguments, environment);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out, QString());
     QCOMPARE(result.status, 0);
@@ -323,7 +308,7 @@ void tst_CommandLine::failedSave()
             QCOMPARE(f.write(old), old.size());
     }
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    Run result;
+    testing::ProgramRun result;
     {
         // Inherited by the program started.
         std::optional<testing::FileSizeLimit> limit;
@@ -381,7 +366,7 @@ void tst_CommandLine::noDisplay()
     environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
-    const Run result = run({"2025"}, environment);
+    const testing::ProgramRun result = run({"2025"}, environment);
     QCOMPARE(result.err, QStringLiteral("tenro: 画面を開けませんでした ") + said + u'\n');
     QCOMPARE(result.status, 1);
 }
@@ -396,7 +381,7 @@ void tst_CommandLine::quietInEveryLocale_data()
 void tst_CommandLine::quietInEveryLocale()
 {
     QFETCH(QProcessEnvironment, environment);
-    const Run result = run({"--holidays", "2025"}, environment);
+    const testing::ProgramRun result = run({"--holidays", "2025"}, environment);
     QCOMPARE(result.err, QString());
     QVERIFY2(result.out.startsWith(QStringLiteral("2025-01-01\t元日\n")), qPrintable(result.out));
     QCOMPARE(result.status, 0);
@@ -406,17 +391,9 @@ void tst_CommandLine::quietInEveryLocale()
 // asked for, at the year, and stays until it is closed.
 void tst_CommandLine::windowStartsWithQtOptions()
 {
-    QProcess process;
-    process.setProcessEnvironment(headless());
-    process.start(QStringLiteral(TENRO_PROGRAM), {"-platform", "offscreen", "2030"});
-    QVERIFY(process.waitForStarted());
-    const bool ended = process.waitForFinished(1500);
-    const QByteArray err = process.readAllStandardError();
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
-    }
-    QVERIFY2(!ended, err.constData());
+    const std::optional<QString> ended =
+        testing::endedEarly(QStringLiteral(TENRO_PROGRAM), {"-platform", "offscreen", "2030"}, headless());
+    QVERIFY2(!ended, qPrintable(ended.value_or(QString())));
 }
 
 void tst_CommandLine::opensAtYear_data()
@@ -442,9 +419,9 @@ void tst_CommandLine::opensAtYear()
 
     const CommandLine command = CommandLine::parse(arguments, 2025);
     QCOMPARE(command.action, CommandLine::Action::OpenWindow);
-    testing::TenroFixture window;
+    Tenro window;
     QVERIFY(window.open({.year = command.year}));
-    QCOMPARE(Form1->Edit1->text(), text);
+    QCOMPARE(Tenro::yearBox()->text(), text);
     for (int i = 1; i <= 12; ++i) {
         const TCalendar *grid = Form1->calendar(i);
         QCOMPARE(grid->year(), year);

@@ -1,6 +1,8 @@
 // --days and --format, run as a script runs the program: every format read
 // back by parsers we did not write (Python's csv and json, Debian's
 // python3-icalendar) gives the days the text output gives.
+#include "ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,12 +14,7 @@ namespace {
 
 const QString TestData = QStringLiteral(TESTDATA);
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
+using testing::ProgramRun;
 
 class tst_DayList : public QObject
 {
@@ -36,7 +33,7 @@ private slots:
     void refused();
 
 private:
-    Run run(const QStringList &arguments) const;
+    ProgramRun run(const QStringList &arguments) const;
     QString readBack(const QString &format, const QByteArray &bytes) const;
     void writeDays(const QByteArray &bytes) const;
 
@@ -57,19 +54,14 @@ void tst_DayList::init()
 }
 
 // The program with no display, its config folder a temporary one.
-Run tst_DayList::run(const QStringList &arguments) const
+ProgramRun tst_DayList::run(const QStringList &arguments) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Tokyo"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TENRO_PROGRAM), arguments);
-    if (!process.waitForFinished(120000))
-        process.kill();
-    return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return testing::runProgram(QStringLiteral(TENRO_PROGRAM), arguments, environment);
 }
 
 QString tst_DayList::readBack(const QString &format, const QByteArray &bytes) const
@@ -121,13 +113,13 @@ void tst_DayList::readBack()
         file.resize(0);
         file.write(bytes);
     }
-    const Run text = run(command);
+    const ProgramRun text = run(command);
     QCOMPARE(text.status, 0);
     QVERIFY(text.out.count('\n') >= 3);
-    const Run formatted = run(command + QStringList{QStringLiteral("--format"), format});
+    const ProgramRun formatted = run(command + QStringList{QStringLiteral("--format"), format});
     QCOMPARE(formatted.err, QString());
     QCOMPARE(formatted.status, 0);
-    QCOMPARE(readBack(format, formatted.out), QString::fromUtf8(text.out));
+    QCOMPARE(readBack(format, formatted.out.toUtf8()), text.out);
     // --format text is the plain output.
     QCOMPARE(run(command + QStringList{QStringLiteral("--format=text")}).out, text.out);
 }
@@ -136,9 +128,9 @@ void tst_DayList::stableUids()
 {
     const QRegularExpression uid(QStringLiteral("^UID:(.*)\r$"), QRegularExpression::MultilineOption);
     QStringList first, second;
-    for (auto it = uid.globalMatch(QString::fromUtf8(run({"--holidays", "2025", "--format", "ics"}).out)); it.hasNext();)
+    for (auto it = uid.globalMatch(run({"--holidays", "2025", "--format", "ics"}).out); it.hasNext();)
         first << it.next().captured(1);
-    for (auto it = uid.globalMatch(QString::fromUtf8(run({"--holidays", "2024", "2026", "--format", "ics"}).out));
+    for (auto it = uid.globalMatch(run({"--holidays", "2024", "2026", "--format", "ics"}).out);
          it.hasNext();) {
         const QString found = it.next().captured(1);
         if (found.startsWith(u"2025"))
@@ -160,13 +152,13 @@ void tst_DayList::daysWithoutFile_data()
 void tst_DayList::daysWithoutFile()
 {
     QFETCH(QString, format);
-    const Run listed = run({QStringLiteral("--days"), QStringLiteral("2026"), QStringLiteral("--format"), format});
+    const ProgramRun listed = run({QStringLiteral("--days"), QStringLiteral("2026"), QStringLiteral("--format"), format});
     QCOMPARE(listed.status, 0);
     QCOMPARE(listed.err, QString());
     if (format == u"text")
-        QCOMPARE(listed.out, QByteArray());
+        QCOMPARE(listed.out, QString());
     else
-        QCOMPARE(readBack(format, listed.out), QString()); // a list without rows, in its format
+        QCOMPARE(readBack(format, listed.out.toUtf8()), QString()); // a list without rows, in its format
     QVERIFY(!QFile::exists(m_daysFile));
 }
 
@@ -182,9 +174,9 @@ void tst_DayList::daysFromBadFile()
 {
     QFETCH(QByteArray, bytes);
     writeDays(bytes);
-    const Run listed = run({QStringLiteral("--days"), QStringLiteral("2026")});
+    const ProgramRun listed = run({QStringLiteral("--days"), QStringLiteral("2026")});
     QCOMPARE(listed.status, 1);
-    QCOMPARE(listed.out, QByteArray());
+    QCOMPARE(listed.out, QString());
     QCOMPARE(listed.err.count(u'\n'), 1);
     QVERIFY2(listed.err.contains(QStringLiteral("days.ics を読めませんでした")), qPrintable(listed.err));
     QFile file(m_daysFile);
@@ -212,9 +204,9 @@ void tst_DayList::refused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Run refused = run(arguments);
+    const ProgramRun refused = run(arguments);
     QCOMPARE(refused.status, 2);
-    QCOMPARE(refused.out, QByteArray());
+    QCOMPARE(refused.out, QString());
     QCOMPARE(refused.err, message);
 }
 

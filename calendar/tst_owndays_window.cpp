@@ -157,16 +157,14 @@ void tst_OwnDaysWindow::init()
 {
     QFile::remove(daysFile());
     QFile::remove(daysFile() + QStringLiteral(".damaged"));
-    QFile::remove(QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(TForm1::SettingsOrganisation),
-                            QString::fromLatin1(TForm1::SettingsApplication))
-                      .fileName());
+    QFile::remove(TForm1::settings().fileName());
     m_boxes.clear();
     m_asked.clear();
 }
 
 void tst_OwnDaysWindow::cleanup()
 {
-    if (QMenu *menu = Form1 ? Form1->contextMenu() : nullptr)
+    if (QMenu *menu = Form1 ? testing::TenroFixture::contextMenu() : nullptr)
         menu->close();
     m_window.close();
 }
@@ -184,7 +182,7 @@ void tst_OwnDaysWindow::openMenuOn(int month, int day)
     testing::MouseDriver mouse(Form1);
     mouse.press(Qt::RightButton, at);
     mouse.release(Qt::RightButton, at);
-    QTRY_VERIFY(Form1->contextMenu() && Form1->contextMenu()->isVisible());
+    QTRY_VERIFY(testing::TenroFixture::contextMenu() && testing::TenroFixture::contextMenu()->isVisible());
 }
 
 void tst_OwnDaysWindow::answerDay(const QString &name, bool yearly)
@@ -275,14 +273,14 @@ void tst_OwnDaysWindow::addEditRemove()
     openMenuOn(5, 20);
     OwnDaysMenu *days = Form1->ownDays();
     QVERIFY(days->actAddDay);
-    QVERIFY(Form1->contextMenu()->actions().contains(days->actAddDay));
-    QVERIFY(Form1->contextMenu()->actions().contains(days->actImportDays));
+    QVERIFY(testing::TenroFixture::contextMenu()->actions().contains(days->actAddDay));
+    QVERIFY(testing::TenroFixture::contextMenu()->actions().contains(days->actImportDays));
     QVERIFY(days->editEntries().isEmpty() && days->removeEntries().isEmpty());
     QCOMPARE(days->actAddDay->text(), QStringLiteral("記念日を追加..."));
     QCOMPARE(days->actImportDays->text(), QStringLiteral("カレンダーを読み込む (.ics)..."));
 
     answerDay(QStringLiteral("母の誕生日"), true);
-    Form1->contextMenu()->close();
+    testing::TenroFixture::contextMenu()->close();
     days->actAddDay->trigger();
     QCOMPARE(m_asked, (QList<std::pair<QString, QDate>>{{QStringLiteral("記念日を追加"), QDate(2026, 5, 20)}}));
     QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
@@ -295,7 +293,7 @@ void tst_OwnDaysWindow::addEditRemove()
     QCOMPARE(days->editEntries().size(), 1);
     QCOMPARE(days->editEntries().first()->text(), QStringLiteral("記念日を編集..."));
     QCOMPARE(days->removeEntries().first()->text(), QStringLiteral("削除"));
-    Form1->contextMenu()->close();
+    testing::TenroFixture::contextMenu()->close();
     OwnDaysMenu::Answer shown;
     days->askDay = [&](const QString &, QDate, const OwnDaysMenu::Answer &current) {
         shown = current;
@@ -309,7 +307,7 @@ void tst_OwnDaysWindow::addEditRemove()
     QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の還暦"));
 
     openMenuOn(5, 20);
-    Form1->contextMenu()->close();
+    testing::TenroFixture::contextMenu()->close();
     days->removeEntries().first()->trigger();
     QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
     QVERIFY(!bytesOf(daysFile()).contains("BEGIN:VEVENT"));
@@ -323,9 +321,9 @@ void tst_OwnDaysWindow::addEditRemove()
     testing::MouseDriver mouse(Form1);
     mouse.press(Qt::RightButton, header);
     mouse.release(Qt::RightButton, header);
-    QTRY_VERIFY(Form1->contextMenu()->isVisible());
+    QTRY_VERIFY(testing::TenroFixture::contextMenu()->isVisible());
     QVERIFY(!days->actAddDay);
-    QVERIFY(Form1->contextMenu()->actions().contains(days->actImportDays));
+    QVERIFY(testing::TenroFixture::contextMenu()->actions().contains(days->actImportDays));
 }
 
 void tst_OwnDaysWindow::severalDaysOnOneDate()
@@ -343,18 +341,18 @@ void tst_OwnDaysWindow::severalDaysOnOneDate()
     QCOMPARE(edits, (QStringList{QStringLiteral("母の誕生日"), QStringLiteral("創立記念日")}));
     QCOMPARE(removals, edits);
     QStringList menus;
-    for (QAction *action : Form1->contextMenu()->actions())
+    for (QAction *action : testing::TenroFixture::contextMenu()->actions())
         if (action->menu())
             menus << action->text();
     QCOMPARE(menus, (QStringList{QStringLiteral("記念日を編集"), QStringLiteral("削除")}));
-    Form1->contextMenu()->close();
+    testing::TenroFixture::contextMenu()->close();
     days->removeEntries().at(1)->trigger();
     QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
     // A menu opened again holds the entries once.
     openMenuOn(5, 20);
-    Form1->contextMenu()->close();
+    testing::TenroFixture::contextMenu()->close();
     openMenuOn(5, 20);
-    QCOMPARE(Form1->contextMenu()->actions().count(days->actImportDays), 1);
+    QCOMPARE(testing::TenroFixture::contextMenu()->actions().count(days->actImportDays), 1);
     QCOMPARE(days->editEntries().size(), 1);
 }
 

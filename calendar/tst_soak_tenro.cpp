@@ -24,6 +24,7 @@
 #include <cstdio>
 
 using platform::TCalendar;
+using Tenro = testing::TenroFixture;
 
 namespace {
 
@@ -98,7 +99,7 @@ void tst_SoakTenro::randomYearEntry()
     // A start on a day that many months lack makes the day rule work too.
     const QDate today(rng.bounded(1, 9999), rng.bounded(1, 13), 1);
     const QDate start(today.year(), today.month(), rng.bounded(1, today.daysInMonth() + 1));
-    testing::TenroFixture window;
+    Tenro window;
     QVERIFY(window.open({.today = start}));
 
     // Every error box is noted and closed with OK as soon as its own loop runs.
@@ -111,25 +112,25 @@ void tst_SoakTenro::randomYearEntry()
     qint64 enters = 0, moves = 0, refusals = 0;
 
     for (qint64 step = 0; step < steps; ++step) {
-        Form1->Edit1->setFocus();
+        Tenro::yearBox()->setFocus();
         const int what = rng.bounded(10);
         const bool enter = what < 4;
         if (what == 0)
-            Form1->Edit1->setText(randomYearText(rng));
+            Tenro::yearBox()->setText(randomYearText(rng));
         if (!enter) {
             const KeyPress k = randomKey(rng);
-            QTest::sendKeyEvent(QTest::KeyAction::Click, Form1->Edit1, k.key, k.text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::KeyAction::Click, Tenro::yearBox(), k.key, k.text, Qt::NoModifier);
             continue;
         }
 
-        const QString text = Form1->Edit1->text();
+        const QString text = Tenro::yearBox()->text();
         const std::optional<long long> value = testing::strToIntModel(text.toStdU16String());
         static const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
                                                           Qt::ControlModifier, Qt::AltModifier};
         const Qt::KeyboardModifiers modifier = modifiers[rng.bounded(4)];
         const Qt::Key key = rng.bounded(5) ? Qt::Key_Return : Qt::Key_Enter;
         boxes.clear();
-        QTest::keyClick(Form1->Edit1, key, modifier);
+        QTest::keyClick(Tenro::yearBox(), key, modifier);
         ++enters;
 
         if (!value) {
@@ -147,7 +148,7 @@ void tst_SoakTenro::randomYearEntry()
             }
         }
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(Form1->Edit1->text(), text);
+        QCOMPARE(Tenro::yearBox()->text(), text);
 
         for (int m = 1; m <= 12; ++m) {
             const TCalendar *g = grid(m);

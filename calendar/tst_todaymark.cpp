@@ -30,6 +30,7 @@
 #include <cstring>
 
 using platform::TCalendar;
+using Tenro = testing::TenroFixture;
 using testing::ModalBoxWatcher;
 
 namespace {
@@ -77,7 +78,7 @@ QImage window()
 
 QString settingsFile()
 {
-    return platform::Settings(QString::fromLatin1(TForm1::SettingsApplication)).fileName();
+    return TForm1::settings().fileName();
 }
 
 void forgetSettings()
@@ -155,7 +156,7 @@ void tst_TodayMark::inTheMenu()
     testing::MouseDriver mouse(Form1);
     mouse.press(Qt::RightButton, QPoint(4, 300));
     mouse.release(Qt::RightButton, QPoint(4, 300));
-    QMenu *menu = Form1->contextMenu();
+    QMenu *menu = Tenro::contextMenu();
     QTRY_VERIFY(menu && menu->isVisible());
     // The last entry of the year's block, after 「今年に戻る」.
     const QList<QAction *> entries = menu->actions();
@@ -240,11 +241,11 @@ void tst_TodayMark::onlyInTodaysYear()
         return framed;
     };
     QCOMPARE(framedGrids(), QList<int>{1});
-    Form1->Edit1->setFocus();
-    QTest::keyClick(Form1->Edit1, Qt::Key_PageDown);
+    Tenro::yearBox()->setFocus();
+    QTest::keyClick(Tenro::yearBox(), Qt::Key_PageDown);
     QCOMPARE(grid(1)->year(), 2031);
     QCOMPARE(framedGrids(), QList<int>());
-    QTest::keyClick(Form1->Edit1, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(Tenro::yearBox(), Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(framedGrids(), QList<int>{1});
 }
 

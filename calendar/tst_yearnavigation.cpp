@@ -23,6 +23,7 @@
 #include <optional>
 
 using platform::TCalendar;
+using Tenro = testing::TenroFixture;
 using testing::ModalBoxWatcher;
 
 namespace {
@@ -38,9 +39,9 @@ QPoint placeFor(const QString &place)
     if (place == "grid")
         return grid(7)->geometry().center();
     if (place == "label")
-        return Form1->label(2)->geometry().center();
+        return Tenro::label(2)->geometry().center();
     if (place == "box")
-        return Form1->Edit1->geometry().center();
+        return Tenro::yearBox()->geometry().center();
     return QPoint(4, 300); // the window's background
 }
 
@@ -59,9 +60,9 @@ void turnWheel(QPoint at, QPoint angle)
 
 void enterYear(int year)
 {
-    Form1->Edit1->setText(QString::number(year));
-    Form1->Edit1->setFocus();
-    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    Tenro::yearBox()->setText(QString::number(year));
+    Tenro::yearBox()->setFocus();
+    QTest::keyClick(Tenro::yearBox(), Qt::Key_Return);
 }
 
 } // namespace
@@ -117,8 +118,8 @@ void tst_YearNavigation::verifyShown(int year, const QMap<int, int> &days)
 {
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(grid(i)->date(), QDate(year, i, days.value(i, 15)));
-    QCOMPARE(Form1->Edit1->text(), QString::number(year));
-    QCOMPARE(Form1->Edit1->selectedText(), QString::number(year));
+    QCOMPARE(Tenro::yearBox()->text(), QString::number(year));
+    QCOMPARE(Tenro::yearBox()->selectedText(), QString::number(year));
     QCOMPARE(m_boxes->texts(), QStringList());
 }
 
@@ -160,7 +161,7 @@ void tst_YearNavigation::keys()
     // March 2024: the 1st is a Friday, the 15th too; the last week row holds
     // the 31st, a Sunday, and a Friday cell only in row 5 (the 29th).
     TCalendar *march = grid(3);
-    QWidget *target = focus == "box" ? static_cast<QWidget *>(Form1->Edit1) : march;
+    QWidget *target = focus == "box" ? static_cast<QWidget *>(Tenro::yearBox()) : march;
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key), modifiers);
     if (year) {
@@ -168,7 +169,7 @@ void tst_YearNavigation::keys()
         return;
     }
     // Nothing moves but, on a grid, the grid's own selection.
-    QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
+    QCOMPARE(Tenro::yearBox()->text(), QStringLiteral("2001"));
     int marchDay = 15;
     if (focus == "grid")
         marchDay = key == Qt::Key_PageUp ? 1 : 15; // row 6 has no Friday: refused
@@ -210,7 +211,7 @@ void tst_YearNavigation::wheel()
         turnWheel(at, angle);
     if (year == 2024) {
         // No whole notch: the box still reads as it did.
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("2001"));
+        QCOMPARE(Tenro::yearBox()->text(), QStringLiteral("2001"));
         for (int i = 1; i <= 12; ++i)
             QCOMPARE(grid(i)->date(), QDate(2024, i, 15));
         return;
@@ -245,13 +246,13 @@ void tst_YearNavigation::stopsAtTheEnds()
 
     enterYear(from);
     // A refused move leaves the box as it stands, here with a caret in it.
-    Form1->Edit1->setCursorPosition(1);
+    Tenro::yearBox()->setCursorPosition(1);
     const bool down = years > 0;
     if (move == "wheel") {
         turnWheel(placeFor("grid"), QPoint(0, -120 * years));
     } else {
         const Qt::KeyboardModifiers modifiers = move == "ctrl" ? Qt::ControlModifier : Qt::NoModifier;
-        QTest::keyClick(Form1->Edit1, down ? Qt::Key_PageDown : Qt::Key_PageUp, modifiers);
+        QTest::keyClick(Tenro::yearBox(), down ? Qt::Key_PageDown : Qt::Key_PageUp, modifiers);
     }
     if (year != from) {
         verifyShown(year);
@@ -259,8 +260,8 @@ void tst_YearNavigation::stopsAtTheEnds()
     }
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(grid(i)->date(), QDate(year, i, 15));
-    QCOMPARE(Form1->Edit1->text(), QString::number(from));
-    QCOMPARE(Form1->Edit1->selectedText(), QString());
+    QCOMPARE(Tenro::yearBox()->text(), QString::number(from));
+    QCOMPARE(Tenro::yearBox()->selectedText(), QString());
     QCOMPARE(m_boxes->texts(), QStringList());
 
     // At an end, the first notch back moves at once.
@@ -291,8 +292,8 @@ void tst_YearNavigation::daysKeptAsEnterKeepsThem()
     if (move == "wheel") {
         turnWheel(placeFor("grid"), QPoint(0, -120));
     } else {
-        Form1->Edit1->setFocus();
-        QTest::keyClick(Form1->Edit1, Qt::Key_PageDown, move == "ctrl" ? Qt::ControlModifier : Qt::NoModifier);
+        Tenro::yearBox()->setFocus();
+        QTest::keyClick(Tenro::yearBox(), Qt::Key_PageDown, move == "ctrl" ? Qt::ControlModifier : Qt::NoModifier);
     }
     QMap<int, int> days;
     for (int i = 1; i <= 12; ++i)
@@ -325,7 +326,7 @@ void tst_YearNavigation::thisYearFromTheClock()
 
     QVERIFY(m_window.open({.today = today, .active = true}));
     enterYear(from);
-    QWidget *target = focus == "box" ? static_cast<QWidget *>(Form1->Edit1) : grid(8);
+    QWidget *target = focus == "box" ? static_cast<QWidget *>(Tenro::yearBox()) : grid(8);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_T, Qt::ControlModifier);
     verifyShown(year);
@@ -338,12 +339,12 @@ void tst_YearNavigation::thisYearFromTheMenu()
     const QPoint at = grid(4)->geometry().center();
     mouse.press(Qt::RightButton, at);
     mouse.release(Qt::RightButton, at);
-    QMenu *menu = Form1->contextMenu();
+    QMenu *menu = Tenro::contextMenu();
     QTRY_VERIFY(menu && menu->isVisible());
 
     // The year's block follows the printing commands, after a separator.
     const QList<QAction *> entries = menu->actions();
-    const qsizetype i = entries.indexOf(Form1->actSave);
+    const qsizetype i = entries.indexOf(Tenro::action("actSave"));
     QVERIFY(i >= 0 && i + 2 < entries.size());
     QVERIFY(entries.at(i + 1)->isSeparator());
     QAction *thisYear = entries.at(i + 2);

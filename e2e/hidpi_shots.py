@@ -29,6 +29,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import gulpo_scene  # noqa: E402
 import screen  # noqa: E402
+import tenro_scene  # noqa: E402
 import xserver  # noqa: E402
 from gulpo_scene import FISH_ROW  # noqa: E402
 from screen import (DEADLINE_S, Failure, Miss, Picture, Shot, poll, run,  # noqa: E402
@@ -40,12 +41,10 @@ SCREEN_W, SCREEN_H = 1600, 1200
 WHITE = b"\xff\xff\xff"
 
 # Client areas as designed, in logical pixels.
-TENRO_CLIENT = (618, 450)
+TENRO_CLIENT = tenro_scene.CLIENT
 GULPO_CLIENT = gulpo_scene.CLIENT
 GULPO_FACE_AT = gulpo_scene.GULPO[:2]
-GRIDS = [(8, 32, 145, 121), (160, 32, 145, 120), (312, 32, 145, 120), (464, 32, 145, 120),
-         (8, 176, 145, 120), (160, 176, 145, 120), (312, 176, 145, 120), (464, 176, 145, 120),
-         (8, 320, 145, 120), (160, 320, 145, 120), (312, 320, 145, 120), (464, 320, 145, 120)]
+GRIDS = tenro_scene.GRIDS
 
 
 def check_size(rect, client, scale, name):

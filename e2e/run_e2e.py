@@ -463,13 +463,56 @@ def test_gulpo_child_mode(build):
 
 # --- Tenro ---------------------------------------------------------------------
 
-GRID_LEFTS = (8, 160, 312, 464)
-GRID_TOPS = (32, 176, 320)
+# Tenro's layout is read off the window as it shows, not copied from the
+# design (tst_calmain holds the designed numbers against the window): the
+# twelve grids are the four wide runs across the olive background in each of
+# three bands, the year box the one run along the top row.
+OLIVE = bytes((128, 128, 0))
 BORDER = 2           # the grid's sunken edge
-CELL_W, CELL_H = 19, 15
-LINE = 1
-GRIDS_AREA = (0, 32, 626, 440)  # client rectangle holding the labels and the twelve grids
-YEAR_BOX = (272, 0, 65, 27)     # Edit1
+LINE = 1             # the grid lines
+
+
+def olive_gaps(shot, origin, y, width):
+    """The [start, end) client runs along client row y that are not the background."""
+    row = shot.region(origin[0], origin[1] + y, width, 1)
+    runs, start = [], None
+    for x in range(width + 1):
+        inside = x < width and row[3 * x:3 * x + 3] != OLIVE
+        if inside and start is None:
+            start = x
+        elif not inside and start is not None:
+            runs.append((start, x))
+            start = None
+    return runs
+
+
+class TenroLayout:
+    def __init__(self, shot, origin, size):
+        width, height = size
+        bands = []   # [top, bottom, the four runs]
+        for y in range(height):
+            wide = [run for run in olive_gaps(shot, origin, y, width) if run[1] - run[0] >= 100]
+            if len(wide) != 4:
+                continue
+            if bands and bands[-1][1] == y:
+                bands[-1][1] = y + 1
+            else:
+                bands.append([y, y + 1, wide])
+        check(len(bands) == 3, f"{len(bands)} bands of grids, not 3")
+        self.grid_lefts = tuple(start for start, _ in bands[0][2])
+        self.grid_tops = tuple(top for top, _, _ in bands)
+        grid_w = bands[0][2][0][1] - bands[0][2][0][0]
+        grid_h = min(bottom - top for top, bottom, _ in bands)
+        # Seven columns and seven rows share the grid's inside, less the lines.
+        self.cell_w = (grid_w - 2 * BORDER - 6 * LINE) // 7
+        self.cell_h = (grid_h - 2 * BORDER - 6 * LINE) // 7
+        self.grids_area = (0, self.grid_tops[0], width, height - self.grid_tops[0])
+        top = olive_gaps(shot, origin, 1, width)
+        check(len(top) == 1, f"{len(top)} controls along the top row, not the year box alone")
+        x0, x1 = top[0]
+        box_h = next(y for y in range(height)
+                     if shot.pixel(origin[0] + (x0 + x1) // 2, origin[1] + y) == OLIVE)
+        self.year_box = (x0, 0, x1 - x0, box_h)
 
 
 class Tenro:
@@ -478,6 +521,14 @@ class Tenro:
         programs.append(self.process)
         self.window = wait_for_window(self.process, "Tenro")
         self.origin = self.window.client()[:2]
+        size = self.window.client()[2:]
+        self.layout = poll(lambda: self._layout(size), "the grids and the year box on the screen")
+
+    def _layout(self, size):
+        try:
+            return TenroLayout(Shot(), self.origin, size)
+        except Failure:
+            return None
 
     def screen(self, cx, cy):
         return self.origin[0] + cx, self.origin[1] + cy
@@ -486,13 +537,14 @@ class Tenro:
         """For each month, the (column, row) of the cell painted in a colour of its own."""
         cells = []
         for month in range(1, 13):
-            gx = GRID_LEFTS[(month - 1) % 4] + BORDER
-            gy = GRID_TOPS[(month - 1) // 4] + BORDER
+            layout = self.layout
+            gx = layout.grid_lefts[(month - 1) % 4] + BORDER
+            gy = layout.grid_tops[(month - 1) // 4] + BORDER
             backgrounds = {}
             for r in range(1, 7):
                 for c in range(7):
-                    x, y = self.screen(gx + c * (CELL_W + LINE), gy + r * (CELL_H + LINE))
-                    pixels = shot.region(x, y, CELL_W, CELL_H)
+                    x, y = self.screen(gx + c * (layout.cell_w + LINE), gy + r * (layout.cell_h + LINE))
+                    pixels = shot.region(x, y, layout.cell_w, layout.cell_h)
                     counts = {}
                     for i in range(0, len(pixels), 3):
                         counts[pixels[i:i + 3]] = counts.get(pixels[i:i + 3], 0) + 1
@@ -503,12 +555,13 @@ class Tenro:
         return cells
 
     def grids(self, shot):
-        return shot.region(*self.screen(*GRIDS_AREA[:2]), *GRIDS_AREA[2:])
+        area = self.layout.grids_area
+        return shot.region(*self.screen(*area[:2]), *area[2:])
 
     def year_text_end(self, shot):
         """The client x of the rightmost dark pixel inside the year box: the end of its
         text, or the cursor just after it (which blinks, moving this by a pixel or two)."""
-        x0, y0, w, h = YEAR_BOX
+        x0, y0, w, h = self.layout.year_box
         dark = [x for x in range(x0 + 3, x0 + w - 3) for y in range(y0 + 3, y0 + h - 3)
                 if sum(shot.pixel(*self.screen(x, y))) < 300]
         return max(dark, default=x0)
@@ -542,14 +595,15 @@ def same_cells(seen, expected):
 def test_tenro_starts_centred_with_title(build):
     app = Tenro(build)
     check(app.window.name() == "Tenro", f"title {app.window.name()!r}")
-    # Centred by the designed outer size, 626 x 477; the client area is what that
-    # leaves inside a 4-pixel frame and a 19-pixel caption, whatever frame the
+    # Centred by the designed outer size: the client area (tst_calmain checks
+    # it) in the frame both windows were designed with, whatever frame the
     # window manager really draws.
     x, y, _, _ = app.window.outer()
-    check((x, y) == ((SCREEN_W - 626) // 2, (SCREEN_H - 477) // 2),
-          f"outer frame at {x},{y}, not centred at 199,145")
     _, _, w, h = app.window.client()
-    check((w, h) == (618, 450), f"client area {w}x{h}, not 618x450")
+    frame_left, frame_top = DESIGNED_FRAME
+    outer_w, outer_h = w + 2 * frame_left, h + frame_top + frame_left
+    centred = ((SCREEN_W - outer_w) // 2, (SCREEN_H - outer_h) // 2)
+    check((x, y) == centred, f"outer frame at {x},{y}, not centred at {centred[0]},{centred[1]}")
     today = datetime.date.today()
     poll(lambda: same_cells(app.selected_cells(Shot()), expected_cells(today.year, today.day)),
          f"the grids on {today.year} with day {today.day} selected")
@@ -638,8 +692,10 @@ def test_tenro_middle_press_selects_year(build):
     focus(app.window)
     # Away to a grid, then back with the middle button: the whole year is
     # selected, nothing pasted, and typing replaces it.
-    xdotool("mousemove", *app.screen(GRID_LEFTS[0] + 30, GRID_TOPS[0] + 10), "click", 1)
-    xdotool("mousemove", *app.screen(272 + 32, 13), "click", 2)
+    layout = app.layout
+    xdotool("mousemove", *app.screen(layout.grid_lefts[0] + 30, layout.grid_tops[0] + 10), "click", 1)
+    box_x, box_y, box_w, box_h = layout.year_box
+    xdotool("mousemove", *app.screen(box_x + box_w // 2, box_y + box_h // 2), "click", 2)
     xdotool("type", "--delay", "20", "1999")
     xdotool("key", "Return")
     wait_for_grids(app, 1999)
@@ -651,7 +707,8 @@ def test_tenro_wheel_and_page_keys_move_years(build):
     app.enter_year("2001")
     wait_for_grids(app, 2001)
     # A wheel notch down over a grid shows the next year, up the one before.
-    xdotool("mousemove", *app.screen(GRID_LEFTS[1] + 70, GRID_TOPS[1] + 60), "click", "5")
+    layout = app.layout
+    xdotool("mousemove", *app.screen(layout.grid_lefts[1] + 70, layout.grid_tops[1] + 60), "click", "5")
     wait_for_grids(app, 2002)
     xdotool("click", "--repeat", "2", "--delay", "50", "4")
     wait_for_grids(app, 2000)

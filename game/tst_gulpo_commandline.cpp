@@ -1,10 +1,11 @@
 // Gulpo's command line: the built program run as a script runs it, with no
 // display: --help and --version answer without a window, anything unknown is
-// refused, Qt's own options reach the window, and nothing of Qt's reaches
-// stderr in any locale.
+// refused with the argument shown safely, output that cannot be written is
+// said, Qt's own options reach the window, and nothing of Qt's reaches stderr
+// in any locale.
 #include "LocaleEnvironments.h"
+#include "ProgramRun.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +15,8 @@ class tst_GulpoCommandLine : public QObject
 private slots:
     void withoutWindow_data();
     void withoutWindow();
+    void failedOutput_data();
+    void failedOutput();
     void quietInEveryLocale_data();
     void quietInEveryLocale();
     void windowStartsWithQtOptions();
@@ -21,21 +24,9 @@ private slots:
 
 namespace {
 
-struct Run
+testing::ProgramRun run(const QStringList &arguments, const QProcessEnvironment &environment)
 {
-    int status = -1;
-    QString out, err;
-};
-
-Run run(const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(GULPO_PROGRAM), arguments);
-    if (!process.waitForFinished(60000))
-        process.kill();
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return testing::runProgram(QStringLiteral(GULPO_PROGRAM), arguments, environment);
 }
 
 } // namespace
@@ -61,6 +52,18 @@ void tst_GulpoCommandLine::withoutWindow_data()
     QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << QString()
                                           << QStringLiteral("知らないオプションです: -x");
     QTest::newRow("an argument") << QStringList{"fish"} << 2 << QString() << QStringLiteral("余分な引数です: fish");
+    QTest::newRow("a Qt option without its value") << QStringList{"-platform"} << 2 << QString()
+                                                   << QStringLiteral("値がありません: -platform");
+    // Arguments are named as typed, on one line, control characters escaped
+    // and long ones cut.
+    QTest::newRow("line break") << QStringList{"fish\nchips"} << 2 << QString()
+                                << QStringLiteral("余分な引数です: fish\\nchips");
+    QTest::newRow("terminal escape") << QStringList{"--x\x1b[2J"} << 2 << QString()
+                                     << QStringLiteral("知らないオプションです: --x\\x1b[2J");
+    QTest::newRow("bidirectional override") << QStringList{"\u202Efish"} << 2 << QString()
+                                            << QStringLiteral("余分な引数です: \\u202efish");
+    QTest::newRow("100 kB argument") << QStringList{QString(100000, u'f')} << 2 << QString()
+                                     << QStringLiteral("余分な引数です: ") + QString(60, u'f') + u'…';
 }
 
 void tst_GulpoCommandLine::withoutWindow()
@@ -70,13 +73,31 @@ void tst_GulpoCommandLine::withoutWindow()
     QFETCH(QString, out);
     QFETCH(QString, error);
 
-    const Run result = run(arguments, testing::localeEnvironment({{"LC_ALL", "C"}}));
+    const testing::ProgramRun result = run(arguments, testing::localeEnvironment({{"LC_ALL", "C"}}));
     QCOMPARE(result.err, error.isEmpty() ? QString() : QStringLiteral("gulpo: ") + error + u'\n');
     QCOMPARE(result.status, status);
     if (out.isEmpty())
         QCOMPARE(result.out, QString());
     else
         QVERIFY2(result.out.contains(out), qPrintable(result.out));
+}
+
+void tst_GulpoCommandLine::failedOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
+}
+
+// Output that cannot be written is said in one line, with status 1.
+void tst_GulpoCommandLine::failedOutput()
+{
+    QFETCH(QStringList, arguments);
+    const testing::ProgramRun result = testing::runProgram(
+        QStringLiteral(GULPO_PROGRAM), arguments, testing::localeEnvironment({{"LC_ALL", "C"}}),
+        QStringLiteral("/dev/full"));
+    QCOMPARE(result.err, QStringLiteral("gulpo: 標準出力に書き込めませんでした: No space left on device\n"));
+    QCOMPARE(result.status, 1);
 }
 
 void tst_GulpoCommandLine::quietInEveryLocale_data()
@@ -87,7 +108,7 @@ void tst_GulpoCommandLine::quietInEveryLocale_data()
 void tst_GulpoCommandLine::quietInEveryLocale()
 {
     QFETCH(QProcessEnvironment, environment);
-    const Run result = run({"--version"}, environment);
+    const testing::ProgramRun result = run({"--version"}, environment);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out, QStringLiteral("Gulpo " GULPO_VERSION "\n"));
     QCOMPARE(result.status, 0);
@@ -97,23 +118,15 @@ void tst_GulpoCommandLine::quietInEveryLocale()
 // for and stays until it is closed.
 void tst_GulpoCommandLine::windowStartsWithQtOptions()
 {
-    QProcess process;
     QProcessEnvironment environment = testing::localeEnvironment({{"LC_ALL", "C"}});
     // Its own settings folder: the game reads its settings at start.
     const QTemporaryDir home;
     QVERIFY(home.isValid());
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(GULPO_PROGRAM), {"-platform", "offscreen"});
-    QVERIFY(process.waitForStarted());
-    const bool ended = process.waitForFinished(1500);
-    const QByteArray err = process.readAllStandardError();
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
-    }
-    QVERIFY2(!ended, err.constData());
+    const std::optional<QString> ended =
+        testing::endedEarly(QStringLiteral(GULPO_PROGRAM), {"-platform", "offscreen"}, environment);
+    QVERIFY2(!ended, qPrintable(ended.value_or(QString())));
 }
 
 QTEST_GUILESS_MAIN(tst_GulpoCommandLine)

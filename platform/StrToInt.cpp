@@ -79,11 +79,16 @@ std::optional<int> tryStrToInt(QStringView text)
     return static_cast<int>(value);
 }
 
+QString notIntegerMessage(const QString &text)
+{
+    return QStringLiteral("'%1' は整数ではありません").arg(quotedText(text));
+}
+
 int strToInt(const QString &text)
 {
     if (const auto value = tryStrToInt(text))
         return *value;
-    throw Error(QStringLiteral("'%1' は整数ではありません").arg(quotedText(text)));
+    throw Error(notIntegerMessage(text));
 }
 
 } // namespace platform

@@ -9,9 +9,12 @@ namespace platform {
 
 std::optional<int> tryStrToInt(QStringView text);
 
-// Throws platform::Error "'<text>' は整数ではありません" when the text is no integer;
-// a text that holds right-to-left letters or bidirectional controls is quoted
+// What is said of a text that is no integer: "'<text>' は整数ではありません"; a
+// text that holds right-to-left letters or bidirectional controls is quoted
 // between U+2068 and U+2069, so that it cannot reorder the sentence.
+QString notIntegerMessage(const QString &text);
+
+// Throws platform::Error with notIntegerMessage(text) when the text is no integer.
 int strToInt(const QString &text);
 
 } // namespace platform

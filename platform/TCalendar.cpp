@@ -232,17 +232,18 @@ QRect TCalendar::cellRect(int col, int row) const
                  origin.y() + row * (rowHeight() + m_gridLineWidth), colWidth(), rowHeight());
 }
 
-bool TCalendar::cellAt(const QPoint &pos, int *col, int *row) const
+std::optional<QPoint> TCalendar::cellAt(QPoint pos) const
 {
     // A cell owns the grid line to its right and below it.
     const QPoint p = pos - clientRect().topLeft();
     const int w = colWidth() + m_gridLineWidth;
     const int h = rowHeight() + m_gridLineWidth;
     if (p.x() < 0 || p.y() < 0 || w == 0 || h == 0 || !clientRect().contains(pos))
-        return false;
-    *col = p.x() / w;
-    *row = p.y() / h;
-    return *col < ColCount && *row < RowCount;
+        return std::nullopt;
+    const QPoint cell(p.x() / w, p.y() / h);
+    if (cell.x() >= ColCount || cell.y() >= RowCount)
+        return std::nullopt;
+    return cell;
 }
 
 bool TCalendar::selectCell(int col, int row)
@@ -411,13 +412,13 @@ bool TCalendar::event(QEvent *event)
     // Each day cell has its own tooltip; header and blank cells have none.
     try {
         const auto *help = static_cast<QHelpEvent *>(event);
-        int c, r;
-        const QString text = cellAt(help->pos(), &c, &r) ? dayDescription(dateAt(c, r)) : QString();
+        const std::optional<QPoint> cell = cellAt(help->pos());
+        const QString text = cell ? dayDescription(dateAt(cell->x(), cell->y())) : QString();
         if (text.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), text, this, cellRect(c, r));
+            QToolTip::showText(help->globalPos(), text, this, cellRect(cell->x(), cell->y()));
         }
     } catch (...) {
         showCurrentException();
@@ -438,18 +439,19 @@ void TCalendar::changeEvent(QEvent *event)
 void TCalendar::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
-    int c, r;
-    if (event->button() != Qt::LeftButton || !cellAt(event->position().toPoint(), &c, &r) || r == 0)
+    const std::optional<QPoint> cell = cellAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !cell || cell->y() == 0)
         return;
     m_selecting = true;
-    selectCell(c, r);
+    selectCell(cell->x(), cell->y());
 }
 
 void TCalendar::mouseMoveEvent(QMouseEvent *event)
 {
-    int c, r;
-    if (m_selecting && cellAt(event->position().toPoint(), &c, &r))
-        selectCell(c, r);
+    if (!m_selecting)
+        return;
+    if (const std::optional<QPoint> cell = cellAt(event->position().toPoint()))
+        selectCell(cell->x(), cell->y());
 }
 
 void TCalendar::mouseReleaseEvent(QMouseEvent *event)

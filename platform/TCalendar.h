@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -141,7 +142,8 @@ private:
     void announceChange(bool textsChanged);
     int dayAt(int col, int row) const;
     bool selectCell(int col, int row);
-    bool cellAt(const QPoint &pos, int *col, int *row) const;
+    // The cell under pos as (column, row); none outside the cells.
+    std::optional<QPoint> cellAt(QPoint pos) const;
     QRect clientRect() const;
 
     static Clock s_clock;

@@ -25,6 +25,30 @@ public slots:
     void fail() { throw platform::Error(QStringLiteral("日付に変換できない値が渡されました")); }
 };
 
+// A text laid out on one long line in a direction (auto: the text's own), to
+// see where each of its positions falls.
+class OneLine
+{
+public:
+    OneLine(const QString &text, Qt::LayoutDirection direction)
+        : m_layout(text, QApplication::font())
+    {
+        QTextOption option;
+        option.setTextDirection(direction);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        m_line = m_layout.createLine();
+        m_line.setLineWidth(1000000);
+        m_layout.endLayout();
+    }
+
+    qreal x(qsizetype position) const { return m_line.cursorToX(int(position)); }
+
+private:
+    QTextLayout m_layout;
+    QTextLine m_line;
+};
+
 class tst_ErrorBox : public QObject
 {
     Q_OBJECT
@@ -34,8 +58,6 @@ private slots:
     void exceptionFromTickShowsBoxAndLoopGoesOn();
     void fitsTheScreen_data();
     void fitsTheScreen();
-    void quotedTextShowsAsTyped_data();
-    void quotedTextShowsAsTyped();
     void readsLeftToRight_data();
     void readsLeftToRight();
     void markupShowsAsTyped_data();
@@ -148,46 +170,15 @@ void tst_ErrorBox::fitsTheScreen()
     QCOMPARE(head.count(QChar(0x2068)), head.count(QChar(0x2069)));
 }
 
-void tst_ErrorBox::quotedTextShowsAsTyped_data()
+void tst_ErrorBox::readsLeftToRight_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text"); // typed into the year box
     QTest::newRow("right-to-left override") << "\u202E2001";
     QTest::newRow("right-to-left embedding") << "\u202B20x1";
     QTest::newRow("right-to-left isolate, unclosed") << "\u20672001";
     QTest::newRow("Hebrew") << "שנה";
-    QTest::newRow("Arabic and digits") << "سنة 2001";
-    QTest::newRow("Latin") << "year";
-}
-
-// The box's sentence reads left to right around the quoted text whatever it
-// holds: its Japanese part is laid out in logical order, after the quote.
-void tst_ErrorBox::quotedTextShowsAsTyped()
-{
-    QFETCH(QString, text);
-    QString message;
-    try {
-        platform::strToInt(text);
-        QFAIL("no error raised");
-    } catch (const platform::Error &e) {
-        message = platform::withFullStop(e.message());
-    }
-    QTextLayout layout(message, QApplication::font());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(100000);
-    layout.endLayout();
-
-    const qsizetype first = message.indexOf(u'は');
-    const qsizetype last = message.indexOf(u'ん');
-    QVERIFY(line.cursorToX(first) < line.cursorToX(last));
-    QVERIFY(line.cursorToX(0) < line.cursorToX(first));
-    QVERIFY(line.cursorToX(last) < line.cursorToX(message.size() - 1));
-}
-
-void tst_ErrorBox::readsLeftToRight_data()
-{
-    QTest::addColumn<QString>("text"); // typed into the year box
     QTest::newRow("Hebrew and digits") << "שנה 2025 עברית";
+    QTest::newRow("Arabic and digits") << "سنة 2001";
     QTest::newRow("Arabic and Arabic digits") << "سنة ٢٠٢٥";
     QTest::newRow("an override in a long text") << QString(3000, u'x') + "\u202Eabc";
     QTest::newRow("an embedding in a long text") << QString(3000, u'x') + "\u202Babc\u202C" + QString(3000, u'y');
@@ -195,19 +186,25 @@ void tst_ErrorBox::readsLeftToRight_data()
     QTest::newRow("Latin") << "year";
 }
 
-// The box's paragraph runs left to right whatever text the message quotes
-// first, and a shortened text leaves nothing open: the Japanese sentence
-// and its full stop read in order, left to right.
+// The refusal of a text that is no number reads left to right around the
+// quoted text whatever it holds: laid out on its own, its Japanese part
+// follows the quote in order; in the box, the paragraph runs left to right
+// and a shortened text leaves nothing open, so the sentence and its full
+// stop read in order.
 void tst_ErrorBox::readsLeftToRight()
 {
     QFETCH(QString, text);
-    QString message;
-    try {
-        platform::strToInt(text);
-        QFAIL("no error raised");
-    } catch (const platform::Error &e) {
-        message = e.message();
+    const QString message = platform::notIntegerMessage(text);
+    {
+        const QString full = platform::withFullStop(message);
+        const OneLine line(full, Qt::LayoutDirectionAuto);
+        const qsizetype first = full.lastIndexOf(u'は');
+        const qsizetype last = full.lastIndexOf(u'ん');
+        QVERIFY(line.x(first) < line.x(last));
+        QVERIFY(line.x(0) < line.x(first));
+        QVERIFY(line.x(last) < line.x(full.size() - 1));
     }
+
     testing::ModalBoxWatcher boxes;
     Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
     boxes.onBox = [&](QMessageBox *box) {
@@ -220,19 +217,12 @@ void tst_ErrorBox::readsLeftToRight()
     QCOMPARE(direction, Qt::LeftToRight);
 
     const QString shown = boxes.last().text;
-    QTextOption leftToRight;
-    leftToRight.setTextDirection(Qt::LeftToRight);
-    QTextLayout layout(shown, QApplication::font());
-    layout.setTextOption(leftToRight);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1000000);
-    layout.endLayout();
+    const OneLine line(shown, Qt::LeftToRight);
     const qsizetype first = shown.lastIndexOf(u'は');
     const qsizetype last = shown.lastIndexOf(u'ん');
-    QVERIFY(line.cursorToX(first) < line.cursorToX(last));
-    QVERIFY(line.cursorToX(last) < line.cursorToX(shown.size() - 1));
-    QVERIFY(line.cursorToX(shown.size() - 1) < line.cursorToX(shown.size()));
+    QVERIFY(line.x(first) < line.x(last));
+    QVERIFY(line.x(last) < line.x(shown.size() - 1));
+    QVERIFY(line.x(shown.size() - 1) < line.x(shown.size()));
 }
 
 void tst_ErrorBox::markupShowsAsTyped_data()

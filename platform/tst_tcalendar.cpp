@@ -1,6 +1,8 @@
 #include "Error.h"
 #include "TCalendar.h"
 
+#include "FixedClock.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -29,12 +31,6 @@ int daysIn(int y, int m)
 }
 
 // A grid set up on the given day, as if the clock read it.
-struct FixedClock
-{
-    explicit FixedClock(QDate today) { TCalendar::setClock([today] { return today; }); }
-    ~FixedClock() { TCalendar::setClock({}); }
-};
-
 struct GridOn
 {
     explicit GridOn(QDate today)
@@ -48,7 +44,7 @@ struct GridOn
         grid.setFont(font);
         grid.resize(145, 120);
     }
-    FixedClock clock; // set before the grid reads it
+    testing::FixedClock clock; // set before the grid reads it
     TCalendar grid;
 };
 
@@ -393,7 +389,7 @@ void tst_TCalendar::useCurrentDate()
     QCOMPARE(changes.count(), 0);
 
     // Setting it on again does not read the clock again.
-    TCalendar::setClock([] { return QDate(2030, 6, 1); });
+    const testing::FixedClock later(QDate(2030, 6, 1));
     g.grid.setUseCurrentDate(true);
     QCOMPARE(g.grid.date(), QDate(2024, 2, 29));
 }
@@ -621,7 +617,7 @@ void tst_TCalendar::keyboard()
 
 void tst_TCalendar::tabLeavesGrid()
 {
-    const FixedClock clock(QDate(2001, 1, 15));
+    const testing::FixedClock clock(QDate(2001, 1, 15));
     QWidget window;
     auto *first = new TCalendar(&window);
     auto *second = new TCalendar(&window);

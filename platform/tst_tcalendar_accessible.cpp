@@ -5,6 +5,8 @@
 #include "Announce.h"
 #include "TCalendar.h"
 
+#include "FixedClock.h"
+
 #include <QAccessible>
 #include <QTest>
 
@@ -55,9 +57,10 @@ struct GridOn
 {
     explicit GridOn(QDate today)
     {
-        TCalendar::setClock([today] { return today; });
-        grid = std::make_unique<TCalendar>();
-        TCalendar::setClock({});
+        {
+            const testing::FixedClock clock(today);
+            grid = std::make_unique<TCalendar>();
+        }
         grid->setLocale(QLocale::c());
         grid->setObjectName(QStringLiteral("Calendar1"));
         grid->resize(145, 120);

@@ -1,17 +1,23 @@
 // The one set-up of Tenro's suites: the window made as the program makes it,
 // with the grids' clock and today's frame's on a chosen day, shown and set as
 // Form1; closing it (or the fixture going away) deletes the window and puts
-// Form1 and the clocks back, so that no suite resets them itself.
+// Form1 and the clocks back, so that no suite resets them itself. The
+// controls only the window holds are found by their names, as a user's tools
+// find them.
 #pragma once
 
 #include "CALMain.h"
-#include "CommandLine.h"
-#include "TCalendar.h"
+#include "FixedClock.h"
 #include "TodayMark.h"
+#include "YearBox.h"
 
 #include <QAction>
 #include <QDate>
+#include <QLabel>
+#include <QMenu>
 #include <QTest>
+
+#include <optional>
 
 namespace testing {
 
@@ -31,17 +37,20 @@ public:
     ~TenroFixture() { close(); }
 
     // Makes and shows the window, a window already open closed first; true
-    // once it is on the screen and its deferred menu is made.
+    // once it is on the screen and its deferred menu commands are made.
     [[nodiscard]] bool open(const Start &start)
     {
         close();
-        platform::TCalendar::setClock([today = start.today] { return today; });
+        m_clock.emplace(start.today);
         // Today's frame keeps the same day, at noon.
         TodayMark::setClock([today = start.today] { return QDateTime(today, QTime(12, 0)); });
-        openWindow(start.year);
+        Form1 = new TForm1;
+        if (start.year != 0)
+            Form1->showYear(start.year);
+        Form1->show();
         if (!(start.active ? QTest::qWaitForWindowActive(Form1) : QTest::qWaitForWindowExposed(Form1)))
             return false;
-        return QTest::qWaitFor([] { return Form1->findChild<QAction *>(QStringLiteral("actColours")) != nullptr; });
+        return QTest::qWaitFor([] { return action("actColours") != nullptr; });
     }
     [[nodiscard]] bool open() { return open(Start{}); }
 
@@ -49,9 +58,22 @@ public:
     {
         delete Form1;
         Form1 = nullptr;
-        platform::TCalendar::setClock({});
+        m_clock.reset();
         TodayMark::setClock({});
     }
+
+    static YearBox *yearBox() { return Form1->findChild<YearBox *>(QStringLiteral("Edit1")); }
+    static QLabel *label(int month)
+    {
+        return Form1->findChild<QLabel *>(QStringLiteral("Label%1").arg(month));
+    }
+    // A command of the window's: actColours, actPrint, actSave, actThisYear …
+    static QAction *action(const char *name) { return Form1->findChild<QAction *>(QLatin1String(name)); }
+    // The window's own menu, once it has been asked for.
+    static QMenu *contextMenu() { return Form1->findChild<QMenu *>(QStringLiteral("mnuContext")); }
+
+private:
+    std::optional<FixedClock> m_clock;
 };
 
 } // namespace testing
