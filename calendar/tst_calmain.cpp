@@ -8,6 +8,7 @@
 
 #include "ApplicationTestMain.h"
 #include "FailingWrites.h"
+#include "GridPixels.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
 #include "TenroFixture.h"
@@ -46,6 +47,9 @@ using testing::ModalBoxWatcher;
 
 namespace {
 
+using testing::cellOfDay;
+using testing::hasColour;
+
 TCalendar *grid(int i)
 {
     return Form1->calendar(i);
@@ -68,24 +72,6 @@ QPoint centreOfDay(const TCalendar *calendar, int day)
             if (calendar->CellText(c, r) == QString::number(day))
                 return calendar->cellRect(c, r).center();
     return {};
-}
-
-QRect cellOfDay(const TCalendar *calendar, int day)
-{
-    for (int r = 1; r < TCalendar::RowCount; ++r)
-        for (int c = 0; c < TCalendar::ColCount; ++c)
-            if (calendar->CellText(c, r) == QString::number(day))
-                return calendar->cellRect(c, r);
-    return {};
-}
-
-bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) == colour.rgb())
-                return true;
-    return false;
 }
 
 QString settingsFile()

@@ -10,6 +10,7 @@
 
 #include "ApplicationTestMain.h"
 #include "FailingWrites.h"
+#include "GridPixels.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
 #include "TenroFixture.h"
@@ -34,6 +35,9 @@ using platform::TCalendar;
 using testing::ModalBoxWatcher;
 
 namespace {
+
+using testing::cellOfDay;
+using testing::hasColour;
 
 const QString TestData = QStringLiteral(TESTDATA);
 
@@ -65,24 +69,6 @@ QByteArray allDay(const char *uid, const char *date, const char *name, bool year
 {
     return QByteArray("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTART;VALUE=DATE:" + date + "\r\nSUMMARY:" + name
            + (yearly ? "\r\nRRULE:FREQ=YEARLY" : "") + "\r\nEND:VEVENT\r\n";
-}
-
-QRect cellOfDay(const TCalendar *calendar, int day)
-{
-    for (int r = 1; r < TCalendar::RowCount; ++r)
-        for (int c = 0; c < TCalendar::ColCount; ++c)
-            if (calendar->CellText(c, r) == QString::number(day))
-                return calendar->cellRect(c, r);
-    return {};
-}
-
-bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) == colour.rgb())
-                return true;
-    return false;
 }
 
 QImage shot(QWidget *widget)

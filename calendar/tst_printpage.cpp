@@ -10,6 +10,7 @@
 #include "YearPage.h"
 
 #include "ApplicationTestMain.h"
+#include "GridPixels.h"
 #include "TenroFixture.h"
 
 #include <QImage>
@@ -28,6 +29,8 @@
 using platform::TCalendar;
 
 namespace {
+
+using testing::hasColour;
 
 enum class Mark { None, Disc, Ring, Unclear };
 
@@ -100,15 +103,6 @@ Mark markIn(const QImage &grey, const QRectF &cell)
     if (filledInside && !circle)
         return Mark::Disc;
     return Mark::Unclear;
-}
-
-bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) == colour.rgb())
-                return true;
-    return false;
 }
 
 QString tool(const char *name)

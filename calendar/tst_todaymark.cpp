@@ -10,6 +10,7 @@
 #include "YearBox.h"
 
 #include "ApplicationTestMain.h"
+#include "GridPixels.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
 #include "TenroFixture.h"
@@ -34,6 +35,8 @@ using Tenro = testing::TenroFixture;
 using testing::ModalBoxWatcher;
 
 namespace {
+
+using testing::hasColour;
 
 TCalendar *grid(int i)
 {
@@ -60,15 +63,6 @@ QRect frameOf(const QRect &cell)
 bool inRing(const QRect &outer, int width, QPoint p)
 {
     return outer.contains(p) && !outer.adjusted(width, width, -width, -width).contains(p);
-}
-
-bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) == colour.rgb())
-                return true;
-    return false;
 }
 
 QImage window()
