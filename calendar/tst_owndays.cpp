@@ -4,6 +4,7 @@
 #include "OwnDays.h"
 
 #include "FailingWrites.h"
+#include "FileBytes.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,12 +17,6 @@
 namespace {
 
 const QString TestData = QStringLiteral(TESTDATA);
-
-QByteArray bytesOf(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeBytes(const QString &fileName, const QByteArray &bytes)
 {
@@ -116,7 +111,7 @@ void tst_OwnDays::readsWhatOtherProgramsWrite()
     QCOMPARE(shown, (QStringList{QStringLiteral("2026-05-20 母の誕生日"), QStringLiteral("2026-06-12 歯医者"),
                                  QStringLiteral("2027-05-20 母の誕生日")}));
     // Reading never writes.
-    QCOMPARE(bytesOf(m_file), bytesOf(TestData + QStringLiteral("/days-family.ics")));
+    QCOMPARE(testing::readAll(m_file), testing::readAll(TestData + QStringLiteral("/days-family.ics")));
 }
 
 void tst_OwnDays::repeatingAndTimedEvents()
@@ -176,9 +171,9 @@ void tst_OwnDays::refusedFiles_data()
     QTest::newRow("text") << QByteArray("母の誕生日 5月20日\n") << QStringLiteral("iCalendar のファイルではありません");
     QTest::newRow("a lone event") << QByteArray("BEGIN:VEVENT\r\nUID:a\r\nEND:VEVENT\r\n")
                                   << QStringLiteral("iCalendar のファイルではありません");
-    QTest::newRow("cut short") << bytesOf(TestData + QStringLiteral("/days-truncated.ics"))
+    QTest::newRow("cut short") << testing::readAll(TestData + QStringLiteral("/days-truncated.ics"))
                                << QStringLiteral("iCalendar のファイルではありません");
-    QTest::newRow("bad date") << bytesOf(TestData + QStringLiteral("/days-bad-date.ics"))
+    QTest::newRow("bad date") << testing::readAll(TestData + QStringLiteral("/days-bad-date.ics"))
                               << QStringLiteral("壊れています");
 }
 
@@ -191,7 +186,7 @@ void tst_OwnDays::refusedFiles()
     QCOMPARE(days.load(m_file), reason);
     QVERIFY(days.loadFailed());
     QVERIFY(days.isEmpty());
-    QCOMPARE(bytesOf(m_file), bytes);
+    QCOMPARE(testing::readAll(m_file), bytes);
 }
 
 void tst_OwnDays::changesKeepTheRest()
@@ -204,7 +199,7 @@ void tst_OwnDays::changesKeepTheRest()
         QVERIFY(days.add({2026, 8, 1}, QStringLiteral("引っ越し, \"新居\""), false).ok());
     }
     QCOMPARE(componentsKept(TestData + QStringLiteral("/days-family.ics"), m_file), QString());
-    const QByteArray written = bytesOf(m_file);
+    const QByteArray written = testing::readAll(m_file);
     QVERIFY(written.contains("PRODID:-//Example Corp//Other Calendar 3.1//EN"));
     QVERIFY(written.contains("DTSTART;VALUE=DATE:20260520"));
     QVERIFY(written.contains("RRULE:FREQ=YEARLY"));
@@ -228,8 +223,8 @@ void tst_OwnDays::editAndRemove()
     QVERIFY(days.edit(QStringLiteral("mother@example.org"), QStringLiteral("母の誕生日"), true).ok());
     QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
     // What the dialog does not touch stays.
-    QVERIFY(bytesOf(m_file).contains("X-OTHER-APP-COLOUR:#ff8800"));
-    QVERIFY(bytesOf(m_file).contains("CATEGORIES:家族"));
+    QVERIFY(testing::readAll(m_file).contains("X-OTHER-APP-COLOUR:#ff8800"));
+    QVERIFY(testing::readAll(m_file).contains("CATEGORIES:家族"));
 
     QVERIFY(days.remove(QStringLiteral("dentist@example.org")).ok());
     QVERIFY(!days.hasDayOn({2026, 6, 12}));
@@ -237,8 +232,8 @@ void tst_OwnDays::editAndRemove()
     QCOMPARE(again.load(m_file), QString());
     QVERIFY(!again.hasDayOn({2026, 6, 12}));
     QVERIFY(again.hasDayOn({2026, 5, 20}));
-    QVERIFY(bytesOf(m_file).contains("BEGIN:VTODO"));
-    QVERIFY(bytesOf(m_file).contains("TZID:Asia/Tokyo"));
+    QVERIFY(testing::readAll(m_file).contains("BEGIN:VTODO"));
+    QVERIFY(testing::readAll(m_file).contains("TZID:Asia/Tokyo"));
 }
 
 void tst_OwnDays::failedWriteChangesNothing()
@@ -252,7 +247,7 @@ void tst_OwnDays::failedWriteChangesNothing()
 
     QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
     QCOMPARE(days.load(m_file), QString());
-    const QByteArray before = bytesOf(m_file);
+    const QByteArray before = testing::readAll(m_file);
     {
         const testing::FileSizeLimit limit(64);
         QVERIFY(!days.edit(QStringLiteral("mother@example.org"), QStringLiteral("別の名前"), false).ok());
@@ -262,7 +257,7 @@ void tst_OwnDays::failedWriteChangesNothing()
         QVERIFY(!imported.written.ok());
         QCOMPARE(imported.added, 0);
     }
-    QCOMPARE(bytesOf(m_file), before);
+    QCOMPARE(testing::readAll(m_file), before);
     QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
     QVERIFY(days.hasDayOn({2026, 6, 12}));
     QVERIFY(!days.hasDayOn({2030, 4, 1}));
@@ -274,12 +269,12 @@ void tst_OwnDays::failedWriteChangesNothing()
 
 void tst_OwnDays::changeAfterRefusedFileKeepsItAside()
 {
-    const QByteArray damaged = bytesOf(TestData + QStringLiteral("/days-truncated.ics"));
+    const QByteArray damaged = testing::readAll(TestData + QStringLiteral("/days-truncated.ics"));
     writeBytes(m_file, damaged);
     OwnDays days;
     QVERIFY(!days.load(m_file).isEmpty());
     QVERIFY(days.add({2026, 5, 20}, QStringLiteral("母の誕生日"), true).ok());
-    QCOMPARE(bytesOf(m_file + QStringLiteral(".damaged")), damaged);
+    QCOMPARE(testing::readAll(m_file + QStringLiteral(".damaged")), damaged);
     OwnDays again;
     QCOMPARE(again.load(m_file), QString());
     QCOMPARE(namesOn(again, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
@@ -299,14 +294,14 @@ void tst_OwnDays::import()
     QCOMPARE(namesOn(days, {2026, 5, 20}), (QStringList{QStringLiteral("母の誕生日"), QStringLiteral("夜の打ち合わせ")}));
     QVERIFY(days.hasDayOn({2026, 1, 10}) && !days.hasDayOn({2026, 2, 10}) && days.hasDayOn({2026, 3, 10}));
     QVERIFY(days.hasDayOn({2026, 12, 24}));
-    QVERIFY(!bytesOf(m_file).contains("読まれない"));
+    QVERIFY(!testing::readAll(m_file).contains("読まれない"));
     QCOMPARE(componentsKept(TestData + QStringLiteral("/days-family.ics"), m_file), QString());
 
     // The second time every event is known by its UID, the one without one by its text.
-    const QByteArray before = bytesOf(m_file);
+    const QByteArray before = testing::readAll(m_file);
     const OwnDays::Imported second = days.import(company);
     QCOMPARE(second.added, 0);
-    QCOMPARE(bytesOf(m_file), before);
+    QCOMPARE(testing::readAll(m_file), before);
     QCOMPARE(namesOn(days, {2026, 12, 24}), QStringList{QStringLiteral("忘年会")});
 }
 
@@ -315,14 +310,14 @@ void tst_OwnDays::importUnreadable()
     QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
     OwnDays days;
     QCOMPARE(days.load(m_file), QString());
-    const QByteArray before = bytesOf(m_file);
+    const QByteArray before = testing::readAll(m_file);
     for (const QString &name : {QStringLiteral("/days-truncated.ics"), QStringLiteral("/holiday_jp.tsv"),
                                 QStringLiteral("/no-such-file.ics")}) {
         const OwnDays::Imported imported = days.import(TestData + name);
         QVERIFY2(!imported.failure.isEmpty(), qPrintable(name));
         QCOMPARE(imported.added, 0);
     }
-    QCOMPARE(bytesOf(m_file), before);
+    QCOMPARE(testing::readAll(m_file), before);
     QCOMPARE(days.daysIn(2026, 2026).size(), 2);
 }
 
@@ -354,7 +349,7 @@ void tst_OwnDays::largeFiles()
     QVERIFY(days.add({2026, 5, 20}, QStringLiteral("母の誕生日"), true).ok());
     QCOMPARE(componentsKept(original, m_file), QString());
     // The file's own order is kept.
-    const QByteArray written = bytesOf(m_file);
+    const QByteArray written = testing::readAll(m_file);
     QVERIFY(written.indexOf("UID:day4500\r\n") < written.indexOf("UID:todo\r\n"));
     QVERIFY(written.indexOf("UID:todo\r\n") < written.indexOf("UID:day4501\r\n"));
 
