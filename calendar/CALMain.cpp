@@ -11,7 +11,6 @@
 #include "TCalendar.h"
 #include "TodayMark.h"
 #include "YearBox.h"
-#include "YearNavigation.h"
 #include "YearPage.h"
 
 #include <QAction>
@@ -184,7 +183,6 @@ TForm1::TForm1(QWidget *parent)
 
     if (rememberedColours())
         applyColours(true);
-    m_navigation = new YearNavigation(this);
     m_todayMark = new TodayMark(Calendar, QString::fromLatin1(SettingsProgram), this);
     applyOwnDays();
     // The menu and its shortcuts are not needed for the first frame.
@@ -215,7 +213,21 @@ void TForm1::createActions()
 
     addAction(actPrint);
     addAction(actSave);
-    m_navigation->createActions();
+
+    const auto command = [this](const char *name, const QString &text, const QKeySequence &key, auto run) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [run] { platform::guarded(run); });
+        addAction(action);
+        return action;
+    };
+    actThisYear = command("actThisYear", QStringLiteral("今年に戻る"), QKeySequence(Qt::CTRL | Qt::Key_T),
+                          [this] { showYear(yearnavigation::currentYear()); });
+    actPreviousYear = command("actPreviousYear", QStringLiteral("前の年"), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                              [this] { stepYear(-1); });
+    actNextYear = command("actNextYear", QStringLiteral("次の年"), QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+                          [this] { stepYear(1); });
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent *event)
@@ -231,7 +243,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
         m_menu->addAction(actSave);
         // The year and today.
         m_menu->addSeparator();
-        m_menu->addAction(m_navigation->actThisYear);
+        m_menu->addAction(actThisYear);
         m_menu->addAction(m_todayMark->action());
     }
     m_ownDays->addEntries(m_menu, dateUnder(event));
@@ -241,7 +253,20 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
 void TForm1::wheelEvent(QWheelEvent *event)
 {
     // Grids, labels and the year box leave the wheel to the window.
-    platform::guarded([this, event] { m_navigation->wheel(event); });
+    platform::guarded([this, event] {
+        event->accept();
+        // Turning down shows later years.
+        if (const int notches = m_wheelNotches.add(event->angleDelta().y()))
+            stepYear(-notches);
+    });
+}
+
+void TForm1::stepYear(int steps)
+{
+    // Grids on the same year as the last one stay, the box included.
+    const int shown = calendar(1)->year();
+    if (const int year = yearnavigation::steppedYear(shown, steps); year != shown)
+        showYear(year);
 }
 
 void TForm1::setColoursOn(bool on)
@@ -385,8 +410,10 @@ void TForm1::FormCreate()
 
 bool TForm1::Edit1KeyDown(QObject *, int Key, Qt::KeyboardModifiers Shift)
 {
-    if (m_navigation->yearBoxKey(Key, Shift))
+    if (const std::optional<int> steps = yearnavigation::yearBoxSteps(Key, Shift)) {
+        stepYear(*steps);
         return true;
+    }
     // Keypad Enter and Enter with any modifiers act as Enter.
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
         return false;

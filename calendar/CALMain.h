@@ -6,7 +6,9 @@
 
 #include "DayColours.h"
 #include "Settings.h"
+#include "YearNavigation.h"
 #include "YearPage.h"
+#include "Years.h"
 
 #include <QPoint>
 #include <QSize>
@@ -22,7 +24,6 @@ class OwnDaysMenu;
 class QPrinter;
 class TodayMark;
 class YearBox;
-class YearNavigation;
 
 namespace platform {
 class TCalendar;
@@ -74,11 +75,10 @@ public:
     std::function<QString(const QString &suggested)> chooseSaveFile;
 
     // The years the window shows.
-    static constexpr int FirstYear = 1;
-    static constexpr int LastYear = 9998;
+    static constexpr int FirstYear = tenro::FirstYear;
+    static constexpr int LastYear = tenro::LastYear;
 
-    // Moving through the years without typing, and today's frame.
-    YearNavigation *navigation() const { return m_navigation; }
+    // Today's frame.
     TodayMark *todayMark() const { return m_todayMark; }
 
     // A name typed without .pdf or .png takes the suffix of the chosen filter.
@@ -100,6 +100,8 @@ private:
     void createActions();
     void applyColours(bool on);
     int shownYear() const;
+    // Moves from the year shown by so many years (YearNavigation.h).
+    void stepYear(int steps);
     void applyOwnDays();
     yearpage::Style pageStyle(int year) const;
     QDate dateUnder(const QContextMenuEvent *event) const;
@@ -114,8 +116,12 @@ private:
     QAction *actColours = nullptr;
     QAction *actPrint = nullptr;
     QAction *actSave = nullptr;
+    // Moving through the years: 「今年に戻る」 (Ctrl+T), Ctrl+Page Up, Ctrl+Page Down.
+    QAction *actThisYear = nullptr;
+    QAction *actPreviousYear = nullptr;
+    QAction *actNextYear = nullptr;
     QMenu *m_menu = nullptr;
-    YearNavigation *m_navigation = nullptr;
+    yearnavigation::WheelNotches m_wheelNotches;
     TodayMark *m_todayMark = nullptr;
     OwnDaysMenu *m_ownDays = nullptr;
 };

@@ -1,50 +1,40 @@
-// Moving the twelve grids through the years without typing: Page Up and Page
-// Down in the year box, Ctrl+Page Up and Ctrl+Page Down anywhere in the
-// window, the mouse wheel (a year a notch, down for later; a touchpad's fine
-// steps are added up to whole notches) and Ctrl+T, back to the current year.
-// Every move ends as if the year had been typed and Enter pressed: the year
-// box shows the year, selected, and ApplyYear moves the grids. The years stop
-// at 1 and 9998 without a word.
+// Moving through the years without typing: Page Up and Page Down in the year
+// box, Ctrl+Page Up and Ctrl+Page Down anywhere in the window, the mouse wheel
+// (a year a notch, down for later; a touchpad's fine steps are added up to
+// whole notches) and Ctrl+T, back to the current year. What a move means is
+// worked out here; the window shows the year it gives, as Enter would. The
+// years stop at 1 and 9998 without a word.
 #pragma once
 
-#include <QObject>
+#include <Qt>
 
-class QAction;
-class QWheelEvent;
-class TForm1;
+#include <optional>
 
-class YearNavigation : public QObject
+namespace yearnavigation {
+
+// The year so many years from the one shown, as far as 1 or 9998.
+int steppedYear(int shown, int steps);
+
+// The years the year box's key moves by (Page Up and Page Down, without
+// modifiers but the keypad's); none for any other key.
+std::optional<int> yearBoxSteps(int key, Qt::KeyboardModifiers modifiers);
+
+// The clock's year, or the nearest one Tenro shows.
+int currentYear();
+
+// A wheel notch, in the eighths of a degree that Qt counts.
+constexpr int Notch = 120;
+
+// Adds up a wheel's turns to whole notches: a touchpad's small steps make a
+// notch together, and a turn the other way starts counting afresh.
+class WheelNotches
 {
-    Q_OBJECT
 public:
-    explicit YearNavigation(TForm1 *window);
-
-    // The commands and their shortcuts, made with the window's other commands.
-    void createActions();
-    QAction *actThisYear = nullptr;     // 「今年に戻る」, Ctrl+T
-    QAction *actPreviousYear = nullptr; // Ctrl+Page Up
-    QAction *actNextYear = nullptr;     // Ctrl+Page Down
-
-    // The year box's keys: true when the key moved the years (or would have,
-    // but for the last year), so that the box leaves it alone.
-    bool yearBoxKey(int key, Qt::KeyboardModifiers modifiers);
-
-    // A wheel event that reached the window.
-    void wheel(QWheelEvent *event);
-
-    // Moves from the year shown by so many years, as far as 1 or 9998; false
-    // where the grids are there already.
-    bool step(int years);
-    // Shows the year as Enter in the year box would.
-    void showYear(int year);
-
-    // The clock's year, or the nearest one the window shows.
-    static int currentYear();
-
-    // A wheel notch, in the eighths of a degree that Qt counts.
-    static constexpr int Notch = 120;
+    // The whole notches this turn completes, up positive, as Qt counts them.
+    int add(int angle);
 
 private:
-    TForm1 *m_window;
-    int m_wheelAngle = 0; // turned since the last whole notch, in the same direction
+    int m_angle = 0; // turned since the last whole notch, in the same direction
 };
+
+} // namespace yearnavigation

@@ -4,7 +4,6 @@
 #include "CALMain.h"
 #include "TCalendar.h"
 #include "YearBox.h"
-#include "YearNavigation.h"
 
 #include "ApplicationTestMain.h"
 #include "ModalBoxWatcher.h"
@@ -348,7 +347,7 @@ void tst_YearNavigation::thisYearFromTheMenu()
     QVERIFY(i >= 0 && i + 2 < entries.size());
     QVERIFY(entries.at(i + 1)->isSeparator());
     QAction *thisYear = entries.at(i + 2);
-    QCOMPARE(thisYear, Form1->navigation()->actThisYear);
+    QCOMPARE(thisYear, Tenro::action("actThisYear"));
     QCOMPARE(thisYear->text(), QStringLiteral("今年に戻る"));
     QCOMPARE(thisYear->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
 
