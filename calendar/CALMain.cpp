@@ -78,11 +78,9 @@ void keepDayWithin(TCalendar *grid, int year, int month)
         grid->setDay(last);
 }
 
-// Only the word written when the user turned the colours on counts; a damaged
-// or unreadable file reads as off.
 bool rememberedColours()
 {
-    return TForm1::settings().value(ColoursKey).toString() == u"true";
+    return TForm1::settings().isOn(ColoursKey);
 }
 
 const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
@@ -183,7 +181,7 @@ TForm1::TForm1(QWidget *parent)
 
     if (rememberedColours())
         applyColours(true);
-    m_todayMark = new TodayMark(Calendar, QString::fromLatin1(SettingsProgram), this);
+    m_todayMark = new TodayMark(Calendar, settings(), this);
     applyOwnDays();
     // The menu and its shortcuts are not needed for the first frame.
     QTimer::singleShot(0, this, &TForm1::createActions);
@@ -276,11 +274,7 @@ void TForm1::setColoursOn(bool on)
     applyColours(on);
     if (actColours)
         actColours->setChecked(on);
-    // A file that cannot be written only means the choice is not remembered,
-    // which the box says.
-    platform::Settings file = settings();
-    if (const platform::WriteResult saved = file.setValue(ColoursKey, on); !saved.ok())
-        platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), file.fileName(), saved.failure));
+    settings().keep(ColoursKey, on);
 }
 
 void TForm1::applyColours(bool on)

@@ -23,14 +23,12 @@ QDateTime TodayMark::now()
     return s_clock ? s_clock() : QDateTime::currentDateTime();
 }
 
-TodayMark::TodayMark(const Grids &grids, const QString &settingsProgram, QObject *parent)
+TodayMark::TodayMark(const Grids &grids, const platform::Settings &settings, QObject *parent)
     : QObject(parent)
     , m_grids(grids)
-    , m_settingsProgram(settingsProgram)
+    , m_settings(settings)
 {
-    // As with the colours, only the word written when the user turned the
-    // mark on counts.
-    if (platform::Settings(m_settingsProgram).value(QLatin1String(Key)).toString() == u"true")
+    if (m_settings.isOn(QLatin1String(Key)))
         apply(true);
 }
 
@@ -53,11 +51,7 @@ void TodayMark::setOn(bool on)
     apply(on);
     if (m_action)
         m_action->setChecked(on);
-    // A file that cannot be written only means the choice is not remembered,
-    // which the box says.
-    platform::Settings file(m_settingsProgram);
-    if (const platform::WriteResult saved = file.setValue(QLatin1String(Key), on); !saved.ok())
-        platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), file.fileName(), saved.failure));
+    m_settings.keep(QLatin1String(Key), on);
 }
 
 void TodayMark::apply(bool on)

@@ -3,6 +3,7 @@
 // settings. While the mark is on, a timer moves it to the new day at midnight.
 #pragma once
 
+#include "Settings.h"
 #include "TCalendar.h"
 
 #include <QDateTime>
@@ -22,8 +23,8 @@ public:
     using Grids = std::array<platform::TCalendar *, 12>;
 
     // Reads the remembered choice from the program's settings and marks today
-    // where it was on.
-    TodayMark(const Grids &grids, const QString &settingsProgram, QObject *parent);
+    // where it was on; a change is kept there.
+    TodayMark(const Grids &grids, const platform::Settings &settings, QObject *parent);
 
     // Where the date and the time come from; tests put their own clock here.
     using Clock = std::function<QDateTime()>;
@@ -55,7 +56,7 @@ private:
     static Clock s_clock;
 
     Grids m_grids;
-    QString m_settingsProgram;
+    platform::Settings m_settings;
     bool m_on = false;
     QTimer *m_timer = nullptr;
     QAction *m_action = nullptr;

@@ -1,5 +1,10 @@
-// The one exception type of our programs. Handlers throw it; the application
-// catches it at the event loop and shows it in the error box.
+// The exception our platform layer throws where a caller broke its contract
+// (a timer the system will not give, a date no grid can show, text to integer
+// that is no integer). Every handler Qt calls runs its work under
+// platform::guarded (ErrorBox.h), which shows it in the error box; the
+// application's notify() only keeps a stray one from unwinding through Qt.
+// A failure the user can cause in the normal run of things (a file that cannot
+// be written) is a returned value instead (WriteResult, SafeFile.h).
 #pragma once
 
 #include <QByteArray>

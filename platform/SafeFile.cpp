@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -34,6 +35,28 @@ QString resolved(const QString &fileName)
     return info.absoluteFilePath();
 }
 
+// The process's umask, read where Linux reports it (/proc/self/status, since
+// Linux 4.7) rather than learnt by setting it, which would change it for every
+// thread meanwhile. Where it cannot be read, Debian's default.
+mode_t processUmask()
+{
+    // A file of /proc tells no size, so it is read to its end, not by lines
+    // up to a size.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok && mask <= 0777)
+                return mode_t(mask);
+            break;
+        }
+    }
+    return 022;
+}
+
 // The mode a new file gets: the old file's where there is one, else what the
 // user's umask leaves of rw-rw-rw-.
 mode_t modeFor(const QByteArray &target)
@@ -41,9 +64,7 @@ mode_t modeFor(const QByteArray &target)
     struct stat old;
     if (::stat(target.constData(), &old) == 0)
         return old.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~processUmask();
 }
 
 } // namespace

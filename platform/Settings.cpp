@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "ErrorBox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,16 +35,34 @@ QVariant Settings::value(const QString &key, const QVariant &fallback) const
     return opened(m_program).value(key, fallback);
 }
 
+bool Settings::isOn(const QString &key) const
+{
+    return value(key).toString() == u"true";
+}
+
+bool Settings::keep(const QString &key, const QVariant &value)
+{
+    const WriteResult saved = setValue(key, value);
+    if (!saved.ok())
+        showError(writeFailureMessage(QStringLiteral("保存"), m_fileName, saved.failure));
+    return saved.ok();
+}
+
 WriteResult Settings::setValue(const QString &key, const QVariant &value)
 {
     // QSettings writes the new file into a folder of its own, from a copy of
     // the old one; its bytes then replace the file through the safe path.
     // QSettings' own saving would report success where its last write failed.
-    // Another instance changing the file meanwhile waits, as with QSettings'
-    // own saving, whose lock file this is.
+    // A change while another instance changes the file waits for it, up to
+    // 2 s, on the lock file QSettings' own saving takes. A lock still held
+    // then (an instance stuck mid-write) is passed by rather than failing the
+    // change: the safe path still keeps the file whole, and at worst the other
+    // instance's change of the moment is lost. A stale lock (a crashed
+    // instance's) QLockFile takes over itself.
     QDir().mkpath(QFileInfo(m_fileName).path()); // where it cannot, the write says why
     QLockFile lock(m_fileName + QStringLiteral(".lock"));
-    lock.tryLock(2000);
+    // False when still held after 2 s: the change is written unlocked then.
+    [[maybe_unused]] const bool locked = lock.tryLock(2000);
     const QTemporaryDir scratch;
     if (!scratch.isValid())
         return {scratch.errorString()};

@@ -28,6 +28,16 @@ public:
     // Keeps value under key, with every other setting of the file as it was.
     WriteResult setValue(const QString &key, const QVariant &value);
 
+    // A switch the user turns on in a menu: on only where the file holds the
+    // word true, which keep() writes for it; anything else (another word, a
+    // damaged or unreadable file) reads as off.
+    bool isOn(const QString &key) const;
+
+    // Remembers a choice of the user's: keeps value under key, and where the
+    // file cannot be written says so in the error box, the file left as it
+    // was and the choice holding for this run only. True where it was kept.
+    bool keep(const QString &key, const QVariant &value);
+
 private:
     QString m_program;
     QString m_fileName;

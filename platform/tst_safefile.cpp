@@ -56,6 +56,8 @@ private slots:
     void failureKeepsTheOldFile_data();
     void failureKeepsTheOldFile();
     void uncommittedLeavesNothing();
+    void newFileFollowsTheUmask_data();
+    void newFileFollowsTheUmask();
 };
 
 void tst_SafeFile::replaces_data()
@@ -96,6 +98,34 @@ void tst_SafeFile::replaces()
         QCOMPARE(stat(QFile::encodeName(path).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, mode_t(0640));
     }
+}
+
+void tst_SafeFile::newFileFollowsTheUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("022, Debian's") << 022 << 0644;
+    QTest::newRow("077, private") << 077 << 0600;
+    QTest::newRow("002, a group's") << 002 << 0664;
+    QTest::newRow("0, none") << 0 << 0666;
+}
+
+// A file that was not there before gets what the umask leaves of rw-rw-rw-,
+// as any file the user makes, and the umask is the same afterwards.
+void tst_SafeFile::newFileFollowsTheUmask()
+{
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file"));
+    const mode_t before = umask(mode_t(mask));
+    const platform::WriteResult result = writeFileSafely(path, New);
+    const mode_t after = umask(before);
+    QVERIFY2(result.ok(), qPrintable(result.failure));
+    QCOMPARE(int(after), mask);
+    struct stat status;
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 0777), mode);
 }
 
 void tst_SafeFile::failureKeepsTheOldFile_data()
