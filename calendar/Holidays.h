@@ -1,7 +1,10 @@
 // Japan's national holidays (国民の祝日) worked out from the rules of the law
 // and its amendments, for every day from 1948-07-20, when the law took effect,
-// to the end of 9998; and the era years of the Japanese calendar.
+// to the end of 9998; and a day as the tooltip gives it, with its era year
+// (Eras.h, which comes with this header).
 #pragma once
+
+#include "Eras.h"
 
 #include <QDate>
 #include <QList>
@@ -29,9 +32,6 @@ Holiday holidayOn(QDate date);
 // The last year whose equinox days have been announced; holidays of later
 // years that fall on or hang on an equinox are predictions.
 int lastAnnouncedYear();
-
-// The era year of a date: 令和7年, 令和元年, 明治6年; empty before 1873-01-01.
-QString eraYear(QDate date);
 
 // A day as the tooltip and a screen reader give it:
 // 令和7年5月6日(火) 振替休日, with (予測) after a predicted holiday.

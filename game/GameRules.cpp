@@ -1,7 +1,5 @@
 #include "GameRules.h"
 
-using Sound = Sounds::Sound;
-
 GameState swimTick(GameState game)
 {
     if (++game.SwimCount > 5) {

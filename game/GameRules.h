@@ -5,7 +5,7 @@
 // generator the caller gives, so a test needs no window.
 #pragma once
 
-#include "Sounds.h"
+#include "Sound.h"
 
 #include <QPoint>
 #include <QRandomGenerator>
@@ -39,7 +39,7 @@ struct Outcome
 {
     GameState game;
     std::optional<Face> face;
-    std::optional<Sounds::Sound> sound;
+    std::optional<Sound> sound;
 };
 
 // One swim tick. After five moves one way the fish turns, and the turning tick

@@ -16,7 +16,7 @@ const QString VolumeKey = QStringLiteral("sound/volume");
 const char *const VolumeNames[] = {"loud", "medium", "soft"};
 const int VolumePercent[] = {100, 50, 25};
 
-// In the order of Sounds::Sound.
+// In the order of Sound (Sound.h).
 const char *const FileNames[] = {"Gulp", "Chirp", "Grumble", "Sob", "Snore"};
 
 } // namespace

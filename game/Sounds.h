@@ -6,6 +6,8 @@
 // at the setting, so the window's start pays nothing for any of it.
 #pragma once
 
+#include "Sound.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -21,8 +23,8 @@ struct Clip;
 class Sounds
 {
 public:
-    // Each is played from :/sounds/<name>.wav, named as here.
-    enum class Sound { Gulp, Chirp, Grumble, Sob, Snore };
+    // The sounds, as the rules name them (Sound.h).
+    using Sound = ::Sound;
 
     // The shortest time between two snores.
     static constexpr qint64 SnoreGapMs = 10'000;

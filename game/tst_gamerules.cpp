@@ -5,8 +5,6 @@
 
 #include <QTest>
 
-using Sound = Sounds::Sound;
-
 Q_DECLARE_METATYPE(Face)
 Q_DECLARE_METATYPE(DropOn)
 Q_DECLARE_METATYPE(std::optional<Face>)
