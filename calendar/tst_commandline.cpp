@@ -260,8 +260,8 @@ void tst_CommandLine::savesPage()
     }
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
-        QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
+    QVERIFY2(!pdftotext.isEmpty() && !pdfinfo.isEmpty(),
+             "pdftotext or pdfinfo (poppler-utils) is missing: ./dev test installs them");
     QProcess info;
     info.start(pdfinfo, {file});
     QVERIFY(info.waitForFinished(30000));

@@ -107,8 +107,6 @@ void tst_DayColours::realRules()
 {
     QFETCH(QDate, date);
     QFETCH(Seen, colour);
-    if (holidays::holidaysOf(2025).isEmpty())
-        QSKIP("the holiday rules are not built in yet");
     DayColours colours;
     QCOMPARE(seen(colours.colourOf(date)), colour);
 }

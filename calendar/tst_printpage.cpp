@@ -119,6 +119,20 @@ QString output(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// What poppler's pdftotext reads off a PDF file: its text as laid out
+// (-layout), or each word with its box (-bbox). Empty where it cannot read
+// the file, or where pdftotext is missing, which ./dev test installs
+// (poppler-utils): the test then fails, never skips.
+QString pdfText(const QString &file, const QString &how = QStringLiteral("-layout"))
+{
+    const QString pdftotext = tool("pdftotext");
+    if (pdftotext.isEmpty()) {
+        qWarning("pdftotext (poppler-utils) is missing: ./dev test installs it");
+        return {};
+    }
+    return output(pdftotext, {how, file, QStringLiteral("-")});
+}
+
 // Where pdftotext -bbox finds a word first, in points from the page's top left.
 QRectF wordBox(const QString &boxes, const QString &word)
 {
@@ -132,9 +146,9 @@ QRectF wordBox(const QString &boxes, const QString &word)
 }
 
 // How many months stand in the top row of a PDF page, read with pdftotext.
-int monthsAcross(const QString &pdftotext, const QString &file)
+int monthsAcross(const QString &file)
 {
-    const QString boxes = output(pdftotext, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    const QString boxes = pdfText(file, QStringLiteral("-bbox"));
     const QRectF first = wordBox(boxes, QStringLiteral("1月"));
     int across = 0;
     for (int month = 1; month <= 12; ++month) {
@@ -252,13 +266,11 @@ void tst_PrintPage::names()
 {
     QFETCH(int, year);
     QFETCH(QStringList, lines);
-    const QString pdftotext = tool("pdftotext");
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("year.pdf"));
     QVERIFY(yearpage::save(file, year, japanese()));
-    const QString text = output(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    const QString text = pdfText(file);
+    QVERIFY(!text.isEmpty());
     QVERIFY2(text.contains(yearpage::heading(year)), qPrintable(text));
     for (const QString &line : lines)
         QVERIFY2(text.contains(line), qPrintable(line + u'\n' + text));
@@ -285,13 +297,11 @@ void tst_PrintPage::ownDays()
     const QImage without = pageImage(yearpage::PngSize, 2026, japanese());
     QVERIFY(!hasColour(without, without.rect(), yearpage::OwnDayColour));
 
-    const QString pdftotext = tool("pdftotext");
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("year.pdf"));
     QVERIFY(yearpage::save(file, 2026, style));
-    const QString text = output(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    const QString text = pdfText(file);
+    QVERIFY(!text.isEmpty());
     // The holidays first, then the own days, each in date order.
     QVERIFY2(text.contains(QStringLiteral("1 元日・12 成人の日・1 家族の集まり")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("20 春分の日・14 結婚記念日")), qPrintable(text));
@@ -306,13 +316,11 @@ void tst_PrintPage::manyOwnDays()
     yearpage::Style style = japanese();
     for (int day = 1; day <= 30; ++day)
         style.ownDays.append({QDate(2026, 4, day), QStringLiteral("予定")});
-    const QString pdftotext = tool("pdftotext");
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("year.pdf"));
     QVERIFY(yearpage::save(file, 2026, style));
-    const QString text = output(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    const QString text = pdfText(file);
+    QVERIFY(!text.isEmpty());
     // The holiday is kept; own days give way.
     QVERIFY2(text.contains(QStringLiteral("29 昭和の日・1 予定・2 予定")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("…")), qPrintable(text));
@@ -320,7 +328,7 @@ void tst_PrintPage::manyOwnDays()
 
     // Every name within April's box: below its label, above August's under
     // it, and inside the page's right margin (A4 landscape, 842 points wide).
-    const QString boxes = output(pdftotext, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    const QString boxes = pdfText(file, QStringLiteral("-bbox"));
     const QRectF april = wordBox(boxes, QStringLiteral("4月"));
     const QRectF august = wordBox(boxes, QStringLiteral("8月"));
     const qreal right = 842 - 10 / 25.4 * 72;
@@ -353,10 +361,8 @@ void tst_PrintPage::paper()
 {
     QFETCH(QString, paper);
     QFETCH(bool, portrait);
-    const QString pdftotext = tool("pdftotext");
     const QString pdfinfo = tool("pdfinfo");
-    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
-        QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
+    QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (poppler-utils) is missing: ./dev test installs it");
     const std::optional<QPageSize::PageSizeId> size = yearpage::paperNamed(paper);
     QVERIFY(size);
     QVERIFY(yearpage::paperNamed(paper.toLower()) == size);
@@ -376,7 +382,7 @@ void tst_PrintPage::paper()
     QVERIFY2(std::abs(page.width() - expected.width()) < 1.5 && std::abs(page.height() - expected.height()) < 1.5,
              qPrintable(info));
 
-    const QString boxes = output(pdftotext, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    const QString boxes = pdfText(file, QStringLiteral("-bbox"));
     QList<QRectF> labels;
     for (int month = 1; month <= 12; ++month) {
         labels << wordBox(boxes, QString::number(month) + QStringLiteral("月"));
@@ -489,9 +495,6 @@ void tst_PrintPage::printDialogPaper()
     QFETCH(int, size);
     QFETCH(bool, portrait);
     QFETCH(int, across);
-    const QString pdftotext = tool("pdftotext");
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
     testing::TenroFixture window;
     QVERIFY(window.open({QDate(2026, 6, 15), 2026}));
     QTemporaryDir dir;
@@ -504,7 +507,7 @@ void tst_PrintPage::printDialogPaper()
         return true;
     };
     Form1->PrintYear();
-    QCOMPARE(monthsAcross(pdftotext, file), across);
+    QCOMPARE(monthsAcross(file), across);
 }
 
 APPLICATION_TEST_MAIN(tst_PrintPage)

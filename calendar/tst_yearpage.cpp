@@ -62,8 +62,7 @@ void tst_YearPage::pdfText()
 {
     QFETCH(int, year);
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing: ./dev test installs it");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("year.pdf"));
     QVERIFY(yearpage::save(file, year, styleWith(true)));
@@ -132,8 +131,6 @@ void tst_YearPage::heading()
 {
     QFETCH(int, year);
     QFETCH(QString, heading);
-    if (holidays::eraYear(QDate(2025, 1, 1)).isEmpty())
-        QSKIP("the era years are not built in yet");
     QCOMPARE(yearpage::heading(year), heading);
 }
 
