@@ -22,6 +22,10 @@ import xserver  # noqa: E402
 from screen import Failure, Shot  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1024, 768
+# The frame both programs' windows were designed with: 4 pixels and a
+# 19-pixel caption. Where a window has no frame of its own (Gulpo full
+# screen) the fish keeps its offset.
+DESIGNED_FRAME = (4, 4 + 19)
 
 programs = []   # processes the current case started; the runner stops them
 

@@ -22,7 +22,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import e2e_runner  # noqa: E402
 import screen  # noqa: E402
 import xserver  # noqa: E402
-from e2e_runner import SCREEN_H, SCREEN_W, Skip, programs  # noqa: E402
+from e2e_runner import DESIGNED_FRAME, SCREEN_H, SCREEN_W, Skip, programs  # noqa: E402
 from gulpo_scene import BTN_END, BUTTONS, CLIENT, FISH_START, GULPO  # noqa: E402
 from screen import (DEADLINE_S, Failure, Picture, Shot, check, focus, poll, run,  # noqa: E402
                     wait_for_window, windows_of, xdotool)
@@ -201,10 +201,6 @@ APPROACHES = [
     ("from the lower left", (1, -1), (420, 250)),
 ]
 APPROACH_MOVES = 6
-
-# Where the window has no frame of its own (full screen), the fish keeps the
-# offset of the frame the window was designed with: 4 pixels and a 19-pixel caption.
-DESIGNED_FRAME = (4, 4 + 19)
 
 
 def hand_path(start, end):

@@ -22,7 +22,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import e2e_runner  # noqa: E402
 import screen  # noqa: E402
 import xserver  # noqa: E402
-from e2e_runner import SCREEN_H, SCREEN_W, Skip, programs  # noqa: E402
+from e2e_runner import DESIGNED_FRAME, SCREEN_H, SCREEN_W, Skip, programs  # noqa: E402
 from screen import (DEADLINE_S, Failure, Shot, check, focus, poll,  # noqa: E402
                     wait_for_window, windows_of, xdotool)
 
