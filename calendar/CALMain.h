@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 
+class AlmanacOption;
 class QAction;
 class QLabel;
 class QMenu;
@@ -80,6 +81,8 @@ public:
     // Moving through the years without typing, and today's frame.
     YearNavigation *navigation() const { return m_navigation; }
     TodayMark *todayMark() const { return m_todayMark; }
+    // 「六曜を表示」: the almanac in the tooltips and on the page.
+    AlmanacOption *almanac() const { return m_almanac; }
 
     // A name typed without .pdf or .png takes the suffix of the chosen filter.
     static QString withSuffix(const QString &fileName, bool pngChosen);
@@ -117,6 +120,7 @@ private:
     QMenu *m_menu = nullptr;
     YearNavigation *m_navigation = nullptr;
     TodayMark *m_todayMark = nullptr;
+    AlmanacOption *m_almanac = nullptr;
     OwnDaysMenu *m_ownDays = nullptr;
 };
 

@@ -1,0 +1,48 @@
+#include "AlmanacOption.h"
+
+#include "Almanac.h"
+#include "ErrorBox.h"
+#include "Settings.h"
+
+#include <QAction>
+
+AlmanacOption::AlmanacOption(const QString &settingsProgram, QObject *parent)
+    : QObject(parent)
+    , m_settingsProgram(settingsProgram)
+{
+    // As with the colours, only the word written when the user turned it on counts.
+    m_on = platform::Settings(m_settingsProgram).value(QLatin1String(Key)).toString() == u"true";
+}
+
+QAction *AlmanacOption::action()
+{
+    if (!m_action) {
+        m_action = new QAction(QStringLiteral("六曜を表示"), this);
+        m_action->setObjectName(QStringLiteral("actAlmanac"));
+        m_action->setCheckable(true);
+        m_action->setChecked(m_on);
+        connect(m_action, &QAction::toggled, this, [this](bool on) { platform::guarded([this, on] { setOn(on); }); });
+    }
+    return m_action;
+}
+
+void AlmanacOption::setOn(bool on)
+{
+    if (on == m_on)
+        return;
+    m_on = on;
+    if (m_action)
+        m_action->setChecked(on);
+    platform::Settings file(m_settingsProgram);
+    if (const platform::WriteResult saved = file.setValue(QLatin1String(Key), on); !saved.ok())
+        platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), file.fileName(), saved.failure));
+}
+
+QString AlmanacOption::withAlmanac(const QString &description, QDate date) const
+{
+    if (!m_on || description.isEmpty())
+        return description;
+    // The almanac is worked out at the first day asked for, not at start.
+    const QString almanac = almanac::describe(date);
+    return almanac.isEmpty() ? description : description + QStringLiteral(" · ") + almanac;
+}

@@ -1,0 +1,37 @@
+// 「六曜を表示」 in the window's menu: with it on, the tooltip and the screen
+// reader give each day's almanac after what they say already (立春 · 大安 ·
+// 旧1月1日), and the printed page writes the 六曜 small under each day and the
+// solar terms and seasonal days in each month's list. Off at first, and kept
+// in the settings; off, the window and the page are exactly as without it.
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+class QAction;
+
+class AlmanacOption : public QObject
+{
+    Q_OBJECT
+public:
+    // Reads the remembered choice from the program's settings.
+    AlmanacOption(const QString &settingsProgram, QObject *parent);
+
+    bool isOn() const { return m_on; }
+    // The user's choice, remembered.
+    void setOn(bool on);
+
+    // The menu's check box, made at first use.
+    QAction *action();
+
+    // A day's description with the almanac after it where the option is on.
+    QString withAlmanac(const QString &description, QDate date) const;
+
+    static constexpr const char *Key = "Almanac";
+
+private:
+    QString m_settingsProgram;
+    bool m_on = false;
+    QAction *m_action = nullptr;
+};
