@@ -10,8 +10,14 @@ AlmanacOption::AlmanacOption(const QString &settingsProgram, QObject *parent)
     : QObject(parent)
     , m_settingsProgram(settingsProgram)
 {
+}
+
+bool AlmanacOption::isOn() const
+{
     // As with the colours, only the word written when the user turned it on counts.
-    m_on = platform::Settings(m_settingsProgram).value(QLatin1String(Key)).toString() == u"true";
+    if (!m_on)
+        m_on = platform::Settings(m_settingsProgram).value(QLatin1String(Key)).toString() == u"true";
+    return *m_on;
 }
 
 QAction *AlmanacOption::action()
@@ -20,7 +26,7 @@ QAction *AlmanacOption::action()
         m_action = new QAction(QStringLiteral("六曜を表示"), this);
         m_action->setObjectName(QStringLiteral("actAlmanac"));
         m_action->setCheckable(true);
-        m_action->setChecked(m_on);
+        m_action->setChecked(isOn());
         connect(m_action, &QAction::toggled, this, [this](bool on) { platform::guarded([this, on] { setOn(on); }); });
     }
     return m_action;
@@ -28,7 +34,7 @@ QAction *AlmanacOption::action()
 
 void AlmanacOption::setOn(bool on)
 {
-    if (on == m_on)
+    if (on == isOn())
         return;
     m_on = on;
     if (m_action)
@@ -40,7 +46,7 @@ void AlmanacOption::setOn(bool on)
 
 QString AlmanacOption::withAlmanac(const QString &description, QDate date) const
 {
-    if (!m_on || description.isEmpty())
+    if (description.isEmpty() || !isOn())
         return description;
     // The almanac is worked out at the first day asked for, not at start.
     const QString almanac = almanac::describe(date);

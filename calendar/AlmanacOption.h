@@ -9,16 +9,19 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 
 class AlmanacOption : public QObject
 {
     Q_OBJECT
 public:
-    // Reads the remembered choice from the program's settings.
+    // The remembered choice is read from the program's settings when first
+    // asked for, not at start.
     AlmanacOption(const QString &settingsProgram, QObject *parent);
 
-    bool isOn() const { return m_on; }
+    bool isOn() const;
     // The user's choice, remembered.
     void setOn(bool on);
 
@@ -32,6 +35,6 @@ public:
 
 private:
     QString m_settingsProgram;
-    bool m_on = false;
+    mutable std::optional<bool> m_on;
     QAction *m_action = nullptr;
 };

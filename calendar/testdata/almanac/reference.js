@@ -148,7 +148,7 @@ let moonError = 0;
             ++j;
         moonError = Math.max(moonError, Math.abs(moons[j] - moment) * 1440);
         if (dayOf(moment) !== dayOf(moons[j]))
-            contestedMoons.push({ day: dayOf(moons[j]), minutes: (moment - moons[j]) * 1440 });
+            contestedMoons.push({ day: dayOf(moons[j]), minutes: (moment - moons[j]) * 1440, own: dayOf(moment) });
     }
 }
 // The largest error of the solar terms by range of years, and the terms whose
@@ -157,6 +157,7 @@ const TermRanges = [[LunarLast, 1.5], [3000, 3], [4000, 6], [6000, 30], [8000, 8
 const termErrors = TermRanges.map(() => 0);
 let principalError = 0;
 const contestedTerms = new Map();
+const contestedOwnDay = new Map(); // Tenro's day for them
 {
     const own = ownMoments('terms', LunarFirst, TermsLast).map(([, index, moment]) => ({ index: +index, jd: +moment }));
     let j = 0;
@@ -175,6 +176,8 @@ const contestedTerms = new Map();
             principalError = Math.max(principalError, error);
         if (dayOf(moment.jd) !== terms[j].day)
             contestedTerms.set(iso(terms[j].day), TermNames[moment.index]);
+        if (dayOf(moment.jd) !== terms[j].day)
+            contestedOwnDay.set(iso(terms[j].day), dayOf(moment.jd));
     }
 }
 
@@ -229,6 +232,8 @@ for (const [date, name] of tenroTerms)
 
 // The days of 1873–2200 that hang on an event within ten minutes of midnight.
 const near = [];
+// Where Tenro's model puts the event on the other side of midnight.
+const tenroSide = (own, day) => own === undefined ? '' : own < day ? '\tTenro: the day before' : '\tTenro: the day after';
 const minutesFromMidnight = (jd) => {
     const fraction = (jd + 0.5) - Math.floor(jd + 0.5);
     return Math.round(Math.min(fraction, 1 - fraction) * 1440 * 10) / 10 * (fraction < 0.5 ? 1 : -1);
@@ -237,13 +242,13 @@ for (const moment of moons) {
     const year = +iso(dayOf(moment)).slice(0, 4);
     if (year >= LunarFirst && year <= LunarLast && Math.abs(minutesFromMidnight(moment)) <= 10)
         near.push(`${iso(dayOf(moment))}\t新月\t${minutesFromMidnight(moment)}`
-                  + (contestedMoons.some((moon) => moon.day === dayOf(moment)) ? '\tTenro: the day before or after' : ''));
+                  + tenroSide(contestedMoons.find((moon) => moon.day === dayOf(moment))?.own, dayOf(moment)));
 }
 for (const term of terms) {
     const year = +iso(term.day).slice(0, 4);
     if (year >= LunarFirst && year <= LunarLast && Math.abs(minutesFromMidnight(term.jd)) <= 10)
         near.push(`${iso(term.day)}\t${TermNames[term.index]}\t${minutesFromMidnight(term.jd)}`
-                  + (contestedTerms.has(iso(term.day)) ? '\tTenro: the day before or after' : ''));
+                  + tenroSide(contestedOwnDay.get(iso(term.day)), term.day));
 }
 near.sort();
 const listFile = path.join(__dirname, 'near-midnight.tsv');
