@@ -2,8 +2,10 @@
 // the day colours off and on, without and with 1,000 own days; days.ics of
 // 100,000 events loaded; the month layout of every month the year box can
 // reach (years 1 to 9998), and the national holidays of a year, worked out and
-// looked up again.
+// looked up again; the almanac of a year (solar terms, seasonal days,
+// lunisolar dates) worked out, and a day's tooltip text with it.
 
+#include "Almanac.h"
 #include "CALMain.h"
 #include "Holidays.h"
 #include "OwnDays.h"
@@ -32,6 +34,8 @@ private slots:
     void holidaysOfYearUncached();
     void holidaysOfYearCached();
     void holidayOnEveryDayOfYear();
+    void almanacOfYearUncached();
+    void almanacDescriptionOfDay();
 };
 
 void bench_Tenro::initTestCase()
@@ -172,6 +176,28 @@ void bench_Tenro::holidayOnEveryDayOfYear()
             found += holidays::holidayOn(first.addDays(i)).isHoliday();
     }
     QCOMPARE(found, 19);
+}
+
+void bench_Tenro::almanacOfYearUncached()
+{
+    // Years in turn within the lunisolar ones, more than the caches keep.
+    static int year = 1900;
+    qsizetype days = 0;
+    QBENCHMARK {
+        year = year == 2199 ? 1900 : year + 1;
+        days += almanac::daysOf(year).size();
+    }
+    QVERIFY(days >= 365);
+}
+
+// What a tooltip adds with 「六曜を表示」 on, the year's almanac already made.
+void bench_Tenro::almanacDescriptionOfDay()
+{
+    QString text;
+    QBENCHMARK {
+        text = almanac::describe(QDate(2026, 5, 6));
+    }
+    QCOMPARE(text, QStringLiteral("仏滅 · 旧3月20日"));
 }
 
 APPLICATION_TEST_MAIN(bench_Tenro)

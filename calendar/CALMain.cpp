@@ -1,5 +1,6 @@
 #include "CALMain.h"
 
+#include "AlmanacOption.h"
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Holidays.h"
@@ -164,7 +165,8 @@ TForm1::TForm1(QWidget *parent)
         setColour(calendar, QPalette::Text, Qt::black);
         calendar->setStartOfWeek(0);
         calendar->setUseCurrentDate(false);
-        calendar->setDayDescription([this](QDate date) { return m_ownDays->describe(date); });
+        calendar->setDayDescription(
+            [this](QDate date) { return m_almanac->withAlmanac(m_ownDays->describe(date), date); });
         // A clock outside the years the window accepts starts the grid on
         // the nearest one.
         if (const int year = std::clamp(calendar->year(), FirstYear, LastYear); year != calendar->year()) {
@@ -182,6 +184,7 @@ TForm1::TForm1(QWidget *parent)
     if (rememberedColours())
         applyColours(true);
     m_todayMark = new TodayMark(Calendar, settings(), this);
+    m_almanac = new AlmanacOption(settings(), this);
     applyOwnDays();
     // The menu and its shortcuts are not needed for the first frame.
     QTimer::singleShot(0, this, &TForm1::createActions);
@@ -243,6 +246,8 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
         m_menu->addSeparator();
         m_menu->addAction(actThisYear);
         m_menu->addAction(m_todayMark->action());
+        m_menu->addSeparator();
+        m_menu->addAction(m_almanac->action());
     }
     m_ownDays->addEntries(m_menu, dateUnder(event));
     m_menu->popup(event->globalPos());
@@ -379,7 +384,9 @@ yearpage::Style TForm1::pageStyle(int year) const
     QList<yearpage::NamedDay> ownDays;
     for (const OwnDays::Day &day : m_ownDays->days().daysIn(year, year))
         ownDays << yearpage::NamedDay{day.date, day.name};
-    return {TCalendar::weekdayNames(locale()), ownDays};
+    yearpage::Style style{TCalendar::weekdayNames(locale()), ownDays};
+    style.almanac = m_almanac->isOn();
+    return style;
 }
 
 QPoint TForm1::centredPosition(QSize screen)

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 
+class AlmanacOption;
 class QAction;
 class QLabel;
 class QMenu;
@@ -80,6 +81,8 @@ public:
 
     // Today's frame.
     TodayMark *todayMark() const { return m_todayMark; }
+    // 「六曜を表示」: the almanac in the tooltips and on the page.
+    AlmanacOption *almanac() const { return m_almanac; }
 
     // A name typed without .pdf or .png takes the suffix of the chosen filter.
     static QString withSuffix(const QString &fileName, bool pngChosen);
@@ -123,6 +126,7 @@ private:
     QMenu *m_menu = nullptr;
     yearnavigation::WheelNotches m_wheelNotches;
     TodayMark *m_todayMark = nullptr;
+    AlmanacOption *m_almanac = nullptr;
     OwnDaysMenu *m_ownDays = nullptr;
 };
 

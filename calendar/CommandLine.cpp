@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "AlmanacList.h"
 #include "Holidays.h"
 #include "OwnDays.h"
 #include "ProgramCommandLine.h"
@@ -33,14 +34,17 @@ struct Parser : platform::ProgramCommandLine
     QCommandLineOption portrait{QStringLiteral("portrait"), QStringLiteral("--save の用紙を縦にします。")};
     QCommandLineOption days{QStringLiteral("days"),
                             QStringLiteral("--holidays と同じように、記念日 (days.ics) を表示します。")};
+    QCommandLineOption almanac{QStringLiteral("almanac"),
+                               QStringLiteral("--holidays と同じように、暦注 (六曜・旧暦・二十四節気・雑節・節句) を"
+                                              "一日一行で表示します。")};
     QCommandLineOption format{QStringLiteral("format"),
-                              QStringLiteral("--holidays と --days の形式: text (既定), csv, json, ics。"),
+                              QStringLiteral("--holidays、--days、--almanac の形式: text (既定), csv, json, ics。"),
                               QStringLiteral("形式")};
 
     Parser()
         : ProgramCommandLine(QStringLiteral("Tenro: 一年の十二か月を一目で見る暦。"))
     {
-        for (const QCommandLineOption &option : {holidays, days, format, save, paper, portrait})
+        for (const QCommandLineOption &option : {holidays, days, almanac, format, save, paper, portrait})
             addOption(option);
         parser.addPositionalArgument(QStringLiteral("年"), QStringLiteral("開く年 (1 から 9998)。"),
                                      QStringLiteral("[年 [最後の年]]"));
@@ -81,7 +85,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
         }
         const qsizetype assign = argument.indexOf(u'=');
         if (assign > 0 && argument.startsWith(u'-')
-            && (platform::optionName(argument) == u"holidays" || platform::optionName(argument) == u"days"))
+            && (platform::optionName(argument) == u"holidays" || platform::optionName(argument) == u"days"
+                || platform::optionName(argument) == u"almanac"))
             read << argument.left(assign) << argument.mid(assign + 1);
         else
             read << argument;
@@ -99,12 +104,16 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
     }
 
     const QStringList positional = p.parser.positionalArguments();
-    const bool printing = p.parser.isSet(p.holidays) || p.parser.isSet(p.days);
+    const bool printing = p.parser.isSet(p.holidays) || p.parser.isSet(p.days) || p.parser.isSet(p.almanac);
     const bool saving = p.parser.isSet(p.save);
     if (p.parser.isSet(p.holidays) && p.parser.isSet(p.days))
         return fail(QStringLiteral("--holidays と --days は一緒に使えません"));
-    if (printing && saving)
+    if (p.parser.isSet(p.almanac) && (p.parser.isSet(p.holidays) || p.parser.isSet(p.days)))
         return fail((p.parser.isSet(p.days) ? QStringLiteral("--days") : QStringLiteral("--holidays"))
+                    + QStringLiteral(" と --almanac は一緒に使えません"));
+    if (printing && saving)
+        return fail((p.parser.isSet(p.days) ? QStringLiteral("--days")
+                     : p.parser.isSet(p.almanac) ? QStringLiteral("--almanac") : QStringLiteral("--holidays"))
                     + QStringLiteral(" と --save は一緒に使えません"));
     if (!saving && (p.parser.isSet(p.paper) || p.parser.isSet(p.portrait)))
         return fail(QStringLiteral("--paper と --portrait は --save と一緒に使います"));
@@ -149,7 +158,9 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
         command.year = years.first();
         return command;
     }
-    command.action = p.parser.isSet(p.days) ? Action::PrintDays : Action::PrintHolidays;
+    command.action = p.parser.isSet(p.days)      ? Action::PrintDays
+                     : p.parser.isSet(p.almanac) ? Action::PrintAlmanac
+                                                 : Action::PrintHolidays;
     command.firstYear = years.first();
     command.lastYear = years.last();
     if (command.firstYear > command.lastYear)
@@ -169,6 +180,8 @@ int CommandLine::runWithoutWindow() const
         };
         return finishOutput(daylist::write(format, firstYear, lastYear, holidaysOf, platform::writeOut));
     }
+    case Action::PrintAlmanac:
+        return finishOutput(almanaclist::write(format, firstYear, lastYear, platform::writeOut));
     case Action::PrintDays: {
         OwnDays days;
         if (const QString failure = days.load(OwnDays::defaultFileName()); !failure.isEmpty()) {

@@ -1,8 +1,8 @@
 // Tenro's command line: the year to open at, or the national holidays of one
 // year or a range of years printed for scripts without opening a window, or
 // the year's page saved as PDF or PNG without a display; and --help and
-// --version. --days prints the user's own days as --holidays does; --format
-// chooses text, CSV, JSON or iCalendar for either. The window itself is main()'s.
+// --version. --days prints the user's own days as --holidays does, and
+// --almanac each day's almanac; --format chooses text, CSV, JSON or iCalendar. The window itself is main()'s.
 #pragma once
 
 #include "DayList.h"
@@ -15,7 +15,7 @@
 class CommandLine
 {
 public:
-    enum class Action { OpenWindow, PrintHolidays, PrintDays, SavePage, ShowHelp, ShowVersion, Fail };
+    enum class Action { OpenWindow, PrintHolidays, PrintDays, PrintAlmanac, SavePage, ShowHelp, ShowVersion, Fail };
 
     // Reads the arguments, the program's path first; needs no application
     // object. Qt's own window options (-platform, -style …) are let through for

@@ -1,5 +1,6 @@
 #include "YearPage.h"
 
+#include "Almanac.h"
 #include "DayColours.h"
 #include "Holidays.h"
 #include "Sexagenary.h"
@@ -151,6 +152,14 @@ QList<Entry> entriesOf(int year, int month, const QList<holidays::Holiday> &holi
     std::stable_sort(own.begin(), own.end(), [](const NamedDay &a, const NamedDay &b) { return a.date < b.date; });
     for (const NamedDay &day : std::as_const(own))
         entries.append({QString::number(day.date.day()) + u' ' + day.name, OwnDayColour});
+    // The almanac's names last: they give way first.
+    if (style.almanac) {
+        for (const almanac::Event &event : almanac::eventsOf(year)) {
+            if (event.date.month() == month
+                && (event.kind == almanac::Kind::SolarTerm || event.kind == almanac::Kind::SeasonalDay))
+                entries.append({QString::number(event.date.day()) + u' ' + event.name, Ink});
+        }
+    }
     return entries;
 }
 
@@ -279,7 +288,22 @@ void paintMonth(QPainter &p, const Layout &layout, int year, int month, const St
         const QDate date(year, month, day);
         const bool own = std::any_of(style.ownDays.cbegin(), style.ownDays.cend(),
                                      [&](const NamedDay &d) { return d.date == date; });
-        paintDay(p, layout.dayCell(date), day, colours.colourOf(date), own);
+        if (!style.almanac) {
+            paintDay(p, layout.dayCell(date), day, colours.colourOf(date), own);
+            continue;
+        }
+        // The number in the upper part of its cell, the 六曜 small below it.
+        const QRectF cell = layout.dayCell(date);
+        const qreal below = cell.height() * 0.3;
+        paintDay(p, cell.adjusted(0, 0, 0, -below), day, colours.colourOf(date), own);
+        if (const std::optional<lunisolar::LunarDate> lunar = lunisolar::lunarDateOf(date)) {
+            p.save();
+            p.setFont(fontOf(7, false));
+            p.setPen(Separator);
+            p.drawText(QRectF(cell.left(), cell.bottom() - below - 1, cell.width(), below + 1), Qt::AlignCenter,
+                       lunisolar::rokuyoOf(*lunar));
+            p.restore();
+        }
     }
     paintNames(p, layout.names(year, month), entriesOf(year, month, holidays, style));
 }

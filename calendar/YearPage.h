@@ -40,6 +40,9 @@ struct Style
     QStringList weekdayNames; // seven, Sunday first
     // Drawn in OwnDayColour: a corner mark on the day, the name under its month.
     QList<NamedDay> ownDays;
+    // 「六曜を表示」: each day's 六曜 small under its number, and the solar
+    // terms and seasonal days named under the month after the other names.
+    bool almanac = false;
 };
 
 // The user's own days, apart from the holidays' red and the Saturdays' blue;
