@@ -56,6 +56,8 @@ constexpr QRect GridPlaces[12] = {
 constexpr QRect YearBoxPlace{272, 0, 65, 27};
 const QColor Olive{128, 128, 0};
 const QString ColoursKey = QStringLiteral("HolidayColours");
+const QString MondayFirstKey = QStringLiteral("MondayFirst");
+const QString WeekNumbersKey = QStringLiteral("WeekNumbers");
 
 void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
@@ -84,6 +86,24 @@ void keepDayWithin(TCalendar *grid, int year, int month)
 bool rememberedColours()
 {
     return TForm1::settings().value(ColoursKey).toString() == u"true";
+}
+
+// Keeps a switch for the next start; a file that cannot be written only
+// means the choice is not remembered, which the box says.
+void rememberSwitch(const QString &key, bool on)
+{
+    platform::Settings file = TForm1::settings();
+    if (const platform::WriteResult saved = file.setValue(key, on); !saved.ok())
+        platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), file.fileName(), saved.failure));
+}
+
+QAction *switchAction(QObject *parent, const char *name, const QString &caption, bool on)
+{
+    auto *action = new QAction(caption, parent);
+    action->setObjectName(QLatin1String(name));
+    action->setCheckable(true);
+    action->setChecked(on);
+    return action;
 }
 
 const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
@@ -184,6 +204,8 @@ TForm1::TForm1(QWidget *parent)
 
     if (rememberedColours())
         applyColours(true);
+    if (const yearpage::Weeks weeks = rememberedWeeks(); weeks.startOfWeek != 0 || weeks.numbers)
+        applyWeeks(weeks);
     m_navigation = new YearNavigation(this);
     m_todayMark = new TodayMark(Calendar, QString::fromLatin1(SettingsProgram), this);
     applyOwnDays();
@@ -202,6 +224,10 @@ void TForm1::createActions()
     actColours->setCheckable(true);
     actColours->setChecked(m_coloursOn);
     connect(actColours, &QAction::toggled, this, &TForm1::setColoursOn);
+    actMondayFirst = switchAction(this, "actMondayFirst", QStringLiteral("月曜始まり"), mondayFirst());
+    connect(actMondayFirst, &QAction::toggled, this, &TForm1::setMondayFirst);
+    actWeekNumbers = switchAction(this, "actWeekNumbers", QStringLiteral("週番号"), weekNumbers());
+    connect(actWeekNumbers, &QAction::toggled, this, &TForm1::setWeekNumbers);
 
     actPrint = new QAction(QStringLiteral("印刷..."), this);
     actPrint->setObjectName(QStringLiteral("actPrint"));
@@ -226,6 +252,8 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("mnuContext"));
         m_menu->addAction(actColours);
+        m_menu->addAction(actMondayFirst);
+        m_menu->addAction(actWeekNumbers);
         m_menu->addSeparator();
         m_menu->addAction(actPrint);
         m_menu->addAction(actSave);
@@ -264,6 +292,43 @@ void TForm1::applyColours(bool on)
     const TCalendar::DayColour colour = [this](QDate date) { return m_dayColours.colourOf(date); };
     for (TCalendar *calendar : Calendar)
         calendar->setDayColour(on ? colour : TCalendar::DayColour());
+}
+
+void TForm1::setMondayFirst(bool on)
+{
+    if (on == mondayFirst())
+        return;
+    applyWeeks({on ? 1 : 0, m_weeks.numbers});
+    if (actMondayFirst)
+        actMondayFirst->setChecked(on);
+    rememberSwitch(MondayFirstKey, on);
+}
+
+void TForm1::setWeekNumbers(bool on)
+{
+    if (on == weekNumbers())
+        return;
+    applyWeeks({m_weeks.startOfWeek, on});
+    if (actWeekNumbers)
+        actWeekNumbers->setChecked(on);
+    rememberSwitch(WeekNumbersKey, on);
+}
+
+yearpage::Weeks TForm1::rememberedWeeks()
+{
+    // As with the colours, only the word written when turned on counts.
+    const platform::Settings file = settings();
+    return {file.value(MondayFirstKey).toString() == u"true" ? 1 : 0,
+            file.value(WeekNumbersKey).toString() == u"true"};
+}
+
+void TForm1::applyWeeks(const yearpage::Weeks &weeks)
+{
+    m_weeks = weeks;
+    for (TCalendar *calendar : Calendar) {
+        calendar->setStartOfWeek(weeks.startOfWeek);
+        calendar->setWeekNumbers(weeks.numbers);
+    }
 }
 
 void TForm1::applyOwnDays()
@@ -360,7 +425,7 @@ yearpage::Style TForm1::pageStyle(int year) const
     QList<yearpage::NamedDay> ownDays;
     for (const OwnDays::Day &day : m_ownDays->days().daysIn(year, year))
         ownDays << yearpage::NamedDay{day.date, day.name};
-    return {TCalendar::weekdayNames(locale()), ownDays};
+    return {TCalendar::weekdayNames(locale()), ownDays, m_weeks};
 }
 
 QPoint TForm1::centredPosition(QSize screen)

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "CALMain.h"
+
 #include "Holidays.h"
 #include "OwnDays.h"
 #include "ProgramCommandLine.h"
@@ -191,7 +193,9 @@ int CommandLine::runWithoutWindow() const
         QList<yearpage::NamedDay> ownDays;
         for (const OwnDays::Day &day : days.daysIn(year, year))
             ownDays << yearpage::NamedDay{day.date, day.name};
-        const platform::WriteResult saved = yearpage::save(saveFile, year, {weekdays, ownDays}, paper);
+        // The weeks as the window shows them.
+        const platform::WriteResult saved =
+            yearpage::save(saveFile, year, {weekdays, ownDays, TForm1::rememberedWeeks()}, paper);
         if (saved.ok())
             return 0;
         // The words of the window's box, the name as other arguments are shown.
