@@ -252,8 +252,6 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("mnuContext"));
         m_menu->addAction(actColours);
-        m_menu->addAction(actMondayFirst);
-        m_menu->addAction(actWeekNumbers);
         m_menu->addSeparator();
         m_menu->addAction(actPrint);
         m_menu->addAction(actSave);
@@ -261,6 +259,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
         m_menu->addSeparator();
         m_menu->addAction(m_navigation->actThisYear);
         m_menu->addAction(m_todayMark->action());
+        // How the weeks stand.
+        m_menu->addSeparator();
+        m_menu->addAction(actMondayFirst);
+        m_menu->addAction(actWeekNumbers);
     }
     m_ownDays->addEntries(m_menu, dateUnder(event));
     m_menu->popup(event->globalPos());

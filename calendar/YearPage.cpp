@@ -34,8 +34,8 @@ constexpr qreal NamesGap = 4;
 constexpr int WeekRows = 6;
 // The week numbers' column, as a share of a month's width, and their type.
 constexpr qreal WeekColumnShare = 0.075;
-constexpr qreal WeekNumberSize = 11;
-const QColor WeekNumberInk{110, 110, 110};
+constexpr qreal WeekNumberSize = 12;
+const QColor WeekNumberInk{96, 96, 96};
 
 // Plain black: a printer puts it down in black toner alone, sharp.
 const QColor Ink{Qt::black};

@@ -176,15 +176,17 @@ void tst_Weeks::switchesOffByDefault()
         QCOMPARE(Form1->calendar(month)->startOfWeek(), 0);
         QVERIFY(!Form1->calendar(month)->weekNumbers());
     }
-    // In the menu, under the colours, as the other ways of showing the days.
+    // In the menu, a block of their own after the year's and today's.
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), Form1->mapToGlobal(QPoint(4, 4)));
     QApplication::sendEvent(Form1, &event);
     QMenu *menu = TenroFixture::contextMenu();
     QVERIFY(menu);
     const QList<QAction *> actions = menu->actions();
-    const qsizetype colours = actions.indexOf(TenroFixture::action("actColours"));
-    QCOMPARE(actions.indexOf(TenroFixture::action("actMondayFirst")), colours + 1);
-    QCOMPARE(actions.indexOf(TenroFixture::action("actWeekNumbers")), colours + 2);
+    const qsizetype today = actions.indexOf(Form1->todayMark()->action());
+    QVERIFY(today > 0 && today + 3 < actions.size());
+    QVERIFY(actions.at(today + 1)->isSeparator());
+    QCOMPARE(actions.at(today + 2), TenroFixture::action("actMondayFirst"));
+    QCOMPARE(actions.at(today + 3), TenroFixture::action("actWeekNumbers"));
     menu->close();
 }
 
