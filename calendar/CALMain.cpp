@@ -56,6 +56,8 @@ constexpr QRect GridPlaces[12] = {
 constexpr QRect YearBoxPlace{272, 0, 65, 27};
 const QColor Olive{128, 128, 0};
 const QString ColoursKey = QStringLiteral("HolidayColours");
+const QString MondayFirstKey = QStringLiteral("MondayFirst");
+const QString WeekNumbersKey = QStringLiteral("WeekNumbers");
 
 void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
@@ -82,6 +84,15 @@ void keepDayWithin(TCalendar *grid, int year, int month)
 bool rememberedColours()
 {
     return TForm1::settings().isOn(ColoursKey);
+}
+
+QAction *switchAction(QObject *parent, const char *name, const QString &caption, bool on)
+{
+    auto *action = new QAction(caption, parent);
+    action->setObjectName(QLatin1String(name));
+    action->setCheckable(true);
+    action->setChecked(on);
+    return action;
 }
 
 const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
@@ -183,6 +194,8 @@ TForm1::TForm1(QWidget *parent)
 
     if (rememberedColours())
         applyColours(true);
+    if (const yearpage::Weeks weeks = rememberedWeeks(); weeks.startOfWeek != 0 || weeks.numbers)
+        applyWeeks(weeks);
     m_todayMark = new TodayMark(Calendar, settings(), this);
     m_almanac = new AlmanacOption(settings(), this);
     applyOwnDays();
@@ -201,6 +214,10 @@ void TForm1::createActions()
     actColours->setCheckable(true);
     actColours->setChecked(m_coloursOn);
     connect(actColours, &QAction::toggled, this, &TForm1::setColoursOn);
+    actMondayFirst = switchAction(this, "actMondayFirst", QStringLiteral("月曜始まり"), mondayFirst());
+    connect(actMondayFirst, &QAction::toggled, this, &TForm1::setMondayFirst);
+    actWeekNumbers = switchAction(this, "actWeekNumbers", QStringLiteral("週番号"), weekNumbers());
+    connect(actWeekNumbers, &QAction::toggled, this, &TForm1::setWeekNumbers);
 
     actPrint = new QAction(QStringLiteral("印刷..."), this);
     actPrint->setObjectName(QStringLiteral("actPrint"));
@@ -246,6 +263,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent *event)
         m_menu->addSeparator();
         m_menu->addAction(actThisYear);
         m_menu->addAction(m_todayMark->action());
+        // How the weeks stand.
+        m_menu->addSeparator();
+        m_menu->addAction(actMondayFirst);
+        m_menu->addAction(actWeekNumbers);
         m_menu->addSeparator();
         m_menu->addAction(m_almanac->action());
     }
@@ -288,6 +309,41 @@ void TForm1::applyColours(bool on)
     const TCalendar::DayColour colour = [this](QDate date) { return m_dayColours.colourOf(date); };
     for (TCalendar *calendar : Calendar)
         calendar->setDayColour(on ? colour : TCalendar::DayColour());
+}
+
+void TForm1::setMondayFirst(bool on)
+{
+    if (on == mondayFirst())
+        return;
+    applyWeeks({on ? 1 : 0, m_weeks.numbers});
+    if (actMondayFirst)
+        actMondayFirst->setChecked(on);
+    settings().keep(MondayFirstKey, on);
+}
+
+void TForm1::setWeekNumbers(bool on)
+{
+    if (on == weekNumbers())
+        return;
+    applyWeeks({m_weeks.startOfWeek, on});
+    if (actWeekNumbers)
+        actWeekNumbers->setChecked(on);
+    settings().keep(WeekNumbersKey, on);
+}
+
+yearpage::Weeks TForm1::rememberedWeeks()
+{
+    const platform::Settings file = settings();
+    return {file.isOn(MondayFirstKey) ? 1 : 0, file.isOn(WeekNumbersKey)};
+}
+
+void TForm1::applyWeeks(const yearpage::Weeks &weeks)
+{
+    m_weeks = weeks;
+    for (TCalendar *calendar : Calendar) {
+        calendar->setStartOfWeek(weeks.startOfWeek);
+        calendar->setWeekNumbers(weeks.numbers);
+    }
 }
 
 void TForm1::applyOwnDays()
@@ -384,7 +440,7 @@ yearpage::Style TForm1::pageStyle(int year) const
     QList<yearpage::NamedDay> ownDays;
     for (const OwnDays::Day &day : m_ownDays->days().daysIn(year, year))
         ownDays << yearpage::NamedDay{day.date, day.name};
-    yearpage::Style style{TCalendar::weekdayNames(locale()), ownDays};
+    yearpage::Style style{TCalendar::weekdayNames(locale()), ownDays, m_weeks};
     style.almanac = m_almanac->isOn();
     return style;
 }

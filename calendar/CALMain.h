@@ -61,6 +61,16 @@ public:
     bool coloursOn() const { return m_coloursOn; }
     void setColoursOn(bool on);
 
+    // Weeks from Monday, and ISO week numbers beside them, in every grid and
+    // on the page; off unless the user turned them on, remembered as the
+    // colours are.
+    bool mondayFirst() const { return m_weeks.startOfWeek == 1; }
+    void setMondayFirst(bool on);
+    bool weekNumbers() const { return m_weeks.numbers; }
+    void setWeekNumbers(bool on);
+    // The weeks as the user last chose them; the command line's page takes them too.
+    static yearpage::Weeks rememberedWeeks();
+
     // Where the remembered choices live, the one way they are opened: Tenro's
     // settings file, beside Gulpo's (~/.config/tenro-gulpo/tenro.ini).
     static platform::Settings settings();
@@ -102,6 +112,7 @@ private:
     QLabel *label(int month) const { return Label.at(month - 1); }
     void createActions();
     void applyColours(bool on);
+    void applyWeeks(const yearpage::Weeks &weeks);
     int shownYear() const;
     // Moves from the year shown by so many years (YearNavigation.h).
     void stepYear(int steps);
@@ -113,10 +124,13 @@ private:
     std::array<platform::TCalendar *, 12> Calendar{};
     std::array<QLabel *, 12> Label{};
     bool m_coloursOn = false;
+    yearpage::Weeks m_weeks;
     DayColours m_dayColours;
     // The menu's commands, made once the window is up; Ctrl+P and Ctrl+S reach
     // the last two from anywhere in the window.
     QAction *actColours = nullptr;
+    QAction *actMondayFirst = nullptr;
+    QAction *actWeekNumbers = nullptr;
     QAction *actPrint = nullptr;
     QAction *actSave = nullptr;
     // Moving through the years: 「今年に戻る」 (Ctrl+T), Ctrl+Page Up, Ctrl+Page Down.

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include "AlmanacList.h"
+#include "AlmanacOption.h"
+#include "CALMain.h"
 #include "Holidays.h"
 #include "OwnDays.h"
 #include "ProgramCommandLine.h"
@@ -204,7 +206,10 @@ int CommandLine::runWithoutWindow() const
         QList<yearpage::NamedDay> ownDays;
         for (const OwnDays::Day &day : days.daysIn(year, year))
             ownDays << yearpage::NamedDay{day.date, day.name};
-        const platform::WriteResult saved = yearpage::save(saveFile, year, {weekdays, ownDays}, paper);
+        // The weeks and the almanac as the window shows them.
+        yearpage::Style style{weekdays, ownDays, TForm1::rememberedWeeks()};
+        style.almanac = TForm1::settings().isOn(QLatin1String(AlmanacOption::Key));
+        const platform::WriteResult saved = yearpage::save(saveFile, year, style, paper);
         if (saved.ok())
             return 0;
         // The words of the window's box, the name as other arguments are shown.

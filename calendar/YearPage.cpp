@@ -32,7 +32,11 @@ constexpr int NameLines = 3;
 constexpr qreal NameSize = 13;
 constexpr qreal SmallestNameSize = 9;
 constexpr qreal NamesGap = 4;
-constexpr int Weeks = 6;
+constexpr int WeekRows = 6;
+// The week numbers' column, as a share of a month's width, and their type.
+constexpr qreal WeekColumnShare = 0.075;
+constexpr qreal WeekNumberSize = 12;
+const QColor WeekNumberInk{96, 96, 96};
 
 // Plain black: a printer puts it down in black toner alone, sharp.
 const QColor Ink{Qt::black};
@@ -65,8 +69,9 @@ QColor tint(const QColor &colour)
 class Layout
 {
 public:
-    explicit Layout(const QRectF &area)
-        : m_origin(area.topLeft())
+    explicit Layout(const QRectF &area, const Weeks &weeks = {})
+        : m_weeks(weeks)
+        , m_origin(area.topLeft())
         , m_scale(std::min(area.width(), area.height()) / ShortSide)
         , m_page(area.size() / m_scale)
         , m_columns(area.width() >= area.height() ? 4 : 3)
@@ -89,21 +94,30 @@ public:
 
     static qreal namesHeight() { return NamesGap + NameLines * NameSize * 1.25; }
 
-    // Row 0 holds the weekday names, rows 1 to 6 the weeks.
+    const Weeks &weeks() const { return m_weeks; }
+
+    // Row 0 holds the weekday names, rows 1 to 6 the weeks; column -1 is the
+    // week numbers', where there are any.
     QRectF cell(int month, int column, int row) const
     {
         const QRectF box = this->month(month);
-        const qreal width = box.width() / 7;
-        const qreal weekHeight = (box.height() - LabelHeight - WeekdayHeight - namesHeight()) / Weeks;
+        const qreal numbers = m_weeks.numbers ? box.width() * WeekColumnShare : 0;
+        const qreal width = (box.width() - numbers) / 7;
+        const qreal weekHeight = (box.height() - LabelHeight - WeekdayHeight - namesHeight()) / WeekRows;
         const qreal top = box.top() + LabelHeight;
+        const qreal left = column < 0 ? box.left() : box.left() + numbers + column * width;
+        const qreal cellWidth = column < 0 ? numbers : width;
         if (row == 0)
-            return {box.left() + column * width, top, width, WeekdayHeight};
-        return {box.left() + column * width, top + WeekdayHeight + (row - 1) * weekHeight, width, weekHeight};
+            return {left, top, cellWidth, WeekdayHeight};
+        return {left, top + WeekdayHeight + (row - 1) * weekHeight, cellWidth, weekHeight};
     }
+
+    // The column of a weekday, 0 Sunday to 6 Saturday.
+    int column(int weekday) const { return (weekday - m_weeks.startOfWeek + 7) % 7; }
 
     QRectF dayCell(QDate date) const
     {
-        const int index = QDate(date.year(), date.month(), 1).dayOfWeek() % 7 + date.day() - 1;
+        const int index = column(QDate(date.year(), date.month(), 1).dayOfWeek() % 7) + date.day() - 1;
         return cell(date.month(), index % 7, 1 + index / 7);
     }
 
@@ -122,6 +136,7 @@ public:
     }
 
 private:
+    Weeks m_weeks;
     QPointF m_origin;
     qreal m_scale;
     QSizeF m_page;
@@ -276,11 +291,26 @@ void paintMonth(QPainter &p, const Layout &layout, int year, int month, const St
     p.setFont(fontOf(15, false));
     for (int weekday = 0; weekday < 7; ++weekday) {
         p.setPen(weekday == 0 ? DayColours::Holiday : weekday == 6 ? DayColours::Saturday : Ink);
-        p.drawText(layout.cell(month, weekday, 0), Qt::AlignCenter, style.weekdayNames.value(weekday));
+        p.drawText(layout.cell(month, layout.column(weekday), 0), Qt::AlignCenter, style.weekdayNames.value(weekday));
     }
     const QRectF header = layout.cell(month, 0, 0).united(layout.cell(month, 6, 0));
     p.setPen(QPen(Rule, 0.8));
     p.drawLine(header.bottomLeft(), header.bottomRight());
+
+    if (layout.weeks().numbers) {
+        // Small grey numbers against the rows, right-aligned toward the days,
+        // under a 週 standing over them.
+        p.setFont(fontOf(WeekNumberSize, false));
+        p.setPen(WeekNumberInk);
+        const auto numberBox = [&](int row) {
+            const QRectF cell = layout.cell(month, -1, row);
+            return cell.adjusted(0, 0, -cell.width() * 0.2, 0);
+        };
+        p.drawText(numberBox(0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("週"));
+        for (int row = 1; row <= WeekRows; ++row)
+            if (const int week = weekNumberOf(year, month, row, layout.weeks()))
+                p.drawText(numberBox(row), Qt::AlignRight | Qt::AlignVCenter, QString::number(week));
+    }
 
     p.setFont(fontOf(17, false));
     const QDate first(year, month, 1);
@@ -353,7 +383,7 @@ QString heading(int year)
 
 void paint(QPainter &p, const QRectF &area, int year, const Style &style)
 {
-    const Layout layout(area);
+    const Layout layout(area, style.weeks);
     p.save();
     p.translate(layout.origin());
     p.scale(layout.scale(), layout.scale());
@@ -376,16 +406,36 @@ void paint(QPainter &p, int year, const Style &style)
     paint(p, QRectF(p.viewport()), year, style);
 }
 
-QRectF dayCell(const QRectF &area, QDate date)
+QRectF dayCell(const QRectF &area, QDate date, const Weeks &weeks)
 {
-    const Layout layout(area);
+    const Layout layout(area, weeks);
     return layout.toArea(layout.dayCell(date));
 }
 
-QRectF weekdayCell(const QRectF &area, int month, int weekday)
+QRectF weekdayCell(const QRectF &area, int month, int weekday, const Weeks &weeks)
 {
-    const Layout layout(area);
-    return layout.toArea(layout.cell(month, weekday, 0));
+    const Layout layout(area, weeks);
+    return layout.toArea(layout.cell(month, layout.column(weekday), 0));
+}
+
+QRectF weekNumberCell(const QRectF &area, int month, int row, const Weeks &weeks)
+{
+    if (!weeks.numbers)
+        return {};
+    const Layout layout(area, weeks);
+    return layout.toArea(layout.cell(month, -1, row));
+}
+
+int weekNumberOf(int year, int month, int row, const Weeks &weeks)
+{
+    const QDate first(year, month, 1);
+    // The index of the 1st in the month's rows, and of the row's first day.
+    const int firstIndex = (first.dayOfWeek() % 7 - weeks.startOfWeek + 7) % 7;
+    const int rowStart = 7 * (row - 1) - firstIndex;
+    if (row < 1 || row > WeekRows || rowStart + 6 < 0 || rowStart >= first.daysInMonth())
+        return 0;
+    const int monday = (1 - weeks.startOfWeek + 7) % 7;
+    return first.addDays(rowStart + monday).weekNumber();
 }
 
 void setUpPage(QPagedPaintDevice &device)

@@ -35,11 +35,20 @@ struct NamedDay
     QString name;
 };
 
+// How the weeks stand: the weekday of the first column (0 Sunday, 1 Monday),
+// and whether a narrow column before it numbers them (ISO 8601).
+struct Weeks
+{
+    int startOfWeek = 0;
+    bool numbers = false;
+};
+
 struct Style
 {
     QStringList weekdayNames; // seven, Sunday first
     // Drawn in OwnDayColour: a corner mark on the day, the name under its month.
     QList<NamedDay> ownDays;
+    Weeks weeks = {};
     // 「六曜を表示」: each day's 六曜 small under its number, and the solar
     // terms and seasonal days named under the month after the other names.
     bool almanac = false;
@@ -81,10 +90,16 @@ void paint(QPainter &painter, const QRectF &area, int year, const Style &style);
 // ... over the painter's whole device.
 void paint(QPainter &painter, int year, const Style &style);
 
-// Where a page painted over the area draws the number of a date, and the
-// name of a weekday (0 Sunday to 6 Saturday) over a month.
-QRectF dayCell(const QRectF &area, QDate date);
-QRectF weekdayCell(const QRectF &area, int month, int weekday);
+// Where a page painted over the area draws the number of a date, the name
+// of a weekday (0 Sunday to 6 Saturday) over a month, and the number of a
+// month's week row (1 to 6; empty without week numbers).
+QRectF dayCell(const QRectF &area, QDate date, const Weeks &weeks = {});
+QRectF weekdayCell(const QRectF &area, int month, int weekday, const Weeks &weeks = {});
+QRectF weekNumberCell(const QRectF &area, int month, int row, const Weeks &weeks);
+
+// The ISO 8601 week of a month's week row (1 to 6): that of the row's Monday,
+// which holds six or seven of its days; 0 for a row without a day of the month.
+int weekNumberOf(int year, int month, int row, const Weeks &weeks);
 
 // Sets a printer or PDF writer up for the page: A4, landscape, 10 mm margins.
 void setUpPage(QPagedPaintDevice &device);

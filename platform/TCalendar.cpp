@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QHash>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
@@ -144,6 +145,33 @@ void TCalendar::setGridLineWidth(int value)
     update();
 }
 
+void TCalendar::setWeekNumbers(bool on)
+{
+    if (on == m_weekNumbers)
+        return;
+    m_weekNumbers = on;
+    update();
+    // Every cell moved, and the rows' headers came or went.
+    QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::ModelReset);
+    platform::announce(&change);
+}
+
+int TCalendar::weekNumber(int row) const
+{
+    if (row < 1 || row >= RowCount)
+        return 0;
+    bool shown = false;
+    for (int c = 0; c < ColCount; ++c)
+        shown = shown || dayAt(c, row) != 0;
+    if (!shown)
+        return 0;
+    // The Monday's column, counting from the first weekday shown; its date
+    // may lie in the month before or after.
+    const int monday = (1 - m_startOfWeek + 7) % 7;
+    const int n = m_firstDayOffset + monday + 7 * (row - 1);
+    return QDate(year(), month(), 1).addDays(n - 1).weekNumber();
+}
+
 void TCalendar::updateCalendar()
 {
     // QDate counts Monday = 1 to Sunday = 7; here Sunday = 1 to Saturday = 7.
@@ -217,7 +245,28 @@ QRect TCalendar::clientRect() const
 
 int TCalendar::colWidth() const
 {
-    return std::max(0, (clientRect().width() - 6 * m_gridLineWidth) / 7);
+    const int weeks = m_weekNumbers ? MinWeekColumnWidth + m_gridLineWidth : 0;
+    return std::max(0, (clientRect().width() - 6 * m_gridLineWidth - weeks) / 7);
+}
+
+int TCalendar::weekColumnWidth() const
+{
+    if (!m_weekNumbers)
+        return 0;
+    return std::max(0, clientRect().width() - 7 * m_gridLineWidth - 7 * colWidth());
+}
+
+int TCalendar::daysLeft() const
+{
+    return clientRect().left() + (m_weekNumbers ? weekColumnWidth() + m_gridLineWidth : 0);
+}
+
+QRect TCalendar::weekNumberRect(int row) const
+{
+    if (!m_weekNumbers || row < 0 || row >= RowCount)
+        return {};
+    return QRect(clientRect().left(), clientRect().top() + row * (rowHeight() + m_gridLineWidth),
+                 weekColumnWidth(), rowHeight());
 }
 
 int TCalendar::rowHeight() const
@@ -227,7 +276,7 @@ int TCalendar::rowHeight() const
 
 QRect TCalendar::cellRect(int col, int row) const
 {
-    const QPoint origin = clientRect().topLeft();
+    const QPoint origin(daysLeft(), clientRect().top());
     return QRect(origin.x() + col * (colWidth() + m_gridLineWidth),
                  origin.y() + row * (rowHeight() + m_gridLineWidth), colWidth(), rowHeight());
 }
@@ -235,7 +284,7 @@ QRect TCalendar::cellRect(int col, int row) const
 std::optional<QPoint> TCalendar::cellAt(QPoint pos) const
 {
     // A cell owns the grid line to its right and below it.
-    const QPoint p = pos - clientRect().topLeft();
+    const QPoint p = pos - QPoint(daysLeft(), clientRect().top());
     const int w = colWidth() + m_gridLineWidth;
     const int h = rowHeight() + m_gridLineWidth;
     if (p.x() < 0 || p.y() < 0 || w == 0 || h == 0 || !clientRect().contains(pos))
@@ -330,7 +379,11 @@ void TCalendar::paintEvent(QPaintEvent *)
             const QRect cell = cellRect(0, r);
             p.fillRect(QRect(client.left(), cell.bottom() + 1, last.right() + lw - client.left() + 1, lw), line);
         }
+        if (m_weekNumbers)
+            p.fillRect(QRect(daysLeft() - lw, client.top(), lw, last.bottom() + lw - client.top() + 1), line);
     }
+    if (m_weekNumbers)
+        paintWeekNumbers(p);
 
     p.setFont(font());
     const QFontMetrics metrics(font());
@@ -388,6 +441,30 @@ void TCalendar::paintEvent(QPaintEvent *)
             }
         }
     }
+}
+
+void TCalendar::paintWeekNumbers(QPainter &p) const
+{
+    // A fixed column, raised as the header is, in smaller plain type so
+    // that the day numbers stay the eye's first stop.
+    const QPalette &pal = palette();
+    QFont small = font();
+    small.setPixelSize(std::max(1, QFontInfo(font()).pixelSize() * 2 / 3));
+    small.setBold(false);
+    p.save();
+    p.setFont(small);
+    p.setPen(pal.color(QPalette::Active, QPalette::ButtonText));
+    for (int r = 0; r < RowCount; ++r) {
+        const QRect cell = weekNumberRect(r);
+        if (cell.isEmpty())
+            continue;
+        qDrawShadePanel(&p, cell, pal, false, 1, &pal.brush(QPalette::Active, QPalette::Button));
+        const int week = weekNumber(r);
+        const QString text = r == 0 ? QStringLiteral("週") : week ? QString::number(week) : QString();
+        if (!text.isEmpty())
+            p.drawText(cell, Qt::AlignCenter, text);
+    }
+    p.restore();
 }
 
 const TCalendar::LaidOutText &TCalendar::laidOut(const QString &fontKey, const QString &text) const

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <optional>
 
@@ -76,6 +78,21 @@ public:
     // A header cell's text is the abbreviated weekday name, even where the
     // header shows the narrow one for want of room.
     Q_INVOKABLE QString CellText(int col, int row) const;
+
+    // Optional: a column of ISO 8601 week numbers before the seven days,
+    // drawn as a fixed column beside the rows. It takes its width from the
+    // day columns, so the grid keeps its size; off, the grid is as ever.
+    bool weekNumbers() const { return m_weekNumbers; }
+    void setWeekNumbers(bool on);
+    // The week number of a week row (1 to 6): the ISO week of the row's
+    // Monday, which holds six or all seven of its days whichever day starts
+    // it; 0 for a row that shows no day.
+    int weekNumber(int row) const;
+    // The week number's cell of a row; row 0 is the corner over them. Empty
+    // without week numbers.
+    QRect weekNumberRect(int row) const;
+    // The narrowest the week column gets; it takes what the day columns leave.
+    static constexpr int MinWeekColumnWidth = 13;
 
     int colWidth() const;
     int rowHeight() const;
@@ -145,6 +162,10 @@ private:
     // The cell under pos as (column, row); none outside the cells.
     std::optional<QPoint> cellAt(QPoint pos) const;
     QRect clientRect() const;
+    void paintWeekNumbers(QPainter &p) const;
+    // Where the day columns begin, after the week column if there is one.
+    int daysLeft() const;
+    int weekColumnWidth() const;
 
     static Clock s_clock;
 
@@ -154,6 +175,7 @@ private:
     bool m_useCurrentDate = false;
     bool m_readOnly = false;
     int m_gridLineWidth = 1;
+    bool m_weekNumbers = false;
     int m_col = 0;
     int m_row = 1;
     bool m_selecting = false;

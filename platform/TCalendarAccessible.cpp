@@ -99,7 +99,12 @@ public:
             return {};
         return {table()->child(TCalendarAccessible::childIndex(m_col, 0))};
     }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override
+    {
+        if (!isValid() || isHeader() || !m_calendar->weekNumbers())
+            return {};
+        return {table()->child(TCalendarAccessible::weekChildIndex(m_row))};
+    }
     int columnIndex() const override { return m_col; }
     int rowIndex() const override { return m_row - 1; }
     int columnExtent() const override { return 1; }
@@ -122,7 +127,63 @@ private:
     const int m_row;
 };
 
+// The week number beside a week row, where the grid shows them: the row's
+// header, so that a screen reader names the week on entering a row.
+class WeekHeader : public QAccessibleInterface
+{
+public:
+    WeekHeader(TCalendar *calendar, int row) : m_calendar(calendar), m_row(row) {}
+
+    bool isValid() const override { return !m_calendar.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return isValid() ? parent()->window() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_calendar); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::RowHeader; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid() || t != QAccessible::Name)
+            return {};
+        return TCalendarAccessible::weekName(m_calendar, m_row);
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_calendar->weekNumberRect(m_row);
+        return {m_calendar->mapToGlobal(local.topLeft()), local.size()};
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        if (!m_calendar->isVisible() || m_calendar->weekNumberRect(m_row).isEmpty())
+            s.invisible = true;
+        if (!m_calendar->isEnabled())
+            s.disabled = true;
+        return s;
+    }
+
+private:
+    QPointer<TCalendar> m_calendar;
+    const int m_row;
+};
+
 } // namespace
+
+QString TCalendarAccessible::weekName(const TCalendar *calendar, int row)
+{
+    const int week = calendar->weekNumbers() ? calendar->weekNumber(row) : 0;
+    return week ? QStringLiteral("第%1週").arg(week) : QString();
+}
 
 TCalendarAccessible::TCalendarAccessible(QWidget *widget)
     : QAccessibleWidget(widget, QAccessible::Table)
@@ -152,9 +213,16 @@ void *TCalendarAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
+int TCalendarAccessible::weekChildIndex(int row)
+{
+    return TCalendar::ColCount * TCalendar::RowCount + row - 1;
+}
+
 int TCalendarAccessible::childCount() const
 {
-    return TCalendar::ColCount * TCalendar::RowCount;
+    // The week rows' headers follow the cells, which keep their indexes.
+    const int cells = TCalendar::ColCount * TCalendar::RowCount;
+    return calendar()->weekNumbers() ? cells + TCalendar::RowCount - 1 : cells;
 }
 
 QAccessibleInterface *TCalendarAccessible::child(int index) const
@@ -163,16 +231,19 @@ QAccessibleInterface *TCalendarAccessible::child(int index) const
         return nullptr;
     if (const auto id = m_cells.constFind(index); id != m_cells.constEnd())
         return QAccessible::accessibleInterface(*id);
-    auto *cell = new Cell(calendar(), index % TCalendar::ColCount, index / TCalendar::ColCount);
-    m_cells.insert(index, QAccessible::registerAccessibleInterface(cell));
-    return cell;
+    const int cells = TCalendar::ColCount * TCalendar::RowCount;
+    QAccessibleInterface *child = index < cells
+        ? static_cast<QAccessibleInterface *>(new Cell(calendar(), index % TCalendar::ColCount, index / TCalendar::ColCount))
+        : new WeekHeader(calendar(), index - cells + 1);
+    m_cells.insert(index, QAccessible::registerAccessibleInterface(child));
+    return child;
 }
 
 int TCalendarAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
         if (QAccessible::accessibleInterface(it.value()) == child)
-            return it.key();
+            return it.key() < childCount() ? it.key() : -1;
     return -1;
 }
 
@@ -183,6 +254,9 @@ QAccessibleInterface *TCalendarAccessible::childAt(int x, int y) const
         for (int c = 0; c < TCalendar::ColCount; ++c)
             if (calendar()->cellRect(c, r).contains(local))
                 return child(childIndex(c, r));
+    for (int r = 1; r < TCalendar::RowCount; ++r)
+        if (calendar()->weekNumberRect(r).contains(local))
+            return child(weekChildIndex(r));
     return nullptr;
 }
 

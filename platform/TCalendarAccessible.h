@@ -3,7 +3,8 @@
 // week rows by seven columns under a header row of weekday names: the 49 cells
 // are the table's children in reading order (the seven header cells first),
 // each with its text, and the selected day is reported selected, and focused
-// while the grid has the keyboard focus.
+// while the grid has the keyboard focus. Where the grid shows week numbers,
+// they are the rows' headers, six more children after the cells.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -23,6 +24,12 @@ public:
 
     // Child index of the grid cell in column col of grid row row (0 = header).
     static int childIndex(int col, int row);
+    // Child index of the week number of week row row (1 to 6), where the
+    // grid shows week numbers: after the 49 cells.
+    static int weekChildIndex(int row);
+    // What a screen reader hears for a row's week number: 「第12週」; empty
+    // without week numbers and for a row without days.
+    static QString weekName(const TCalendar *calendar, int row);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
     int childCount() const override;
@@ -40,7 +47,7 @@ public:
     int selectedCellCount() const override;
     QList<QAccessibleInterface *> selectedCells() const override;
     QString columnDescription(int column) const override;
-    QString rowDescription(int) const override { return {}; }
+    QString rowDescription(int row) const override { return weekName(calendar(), row + 1); }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
     int columnCount() const override;
