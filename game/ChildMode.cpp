@@ -1,5 +1,6 @@
 #include "ChildMode.h"
 
+#include "Announcements.h"
 #include "ErrorBox.h"
 #include "GameSettings.h"
 #include "GulpoMain.h"
@@ -56,6 +57,7 @@ ChildMode::ChildMode(TfrmMain *window)
     connect(m_hold, &QTimer::timeout, this, [this] {
         platform::guarded([this] {
             stopHold();
+            announcements::parentHold(m_window->btnEnd, announcements::Hold::Done);
             m_leaving = true;
             m_window->close();
         });
@@ -156,6 +158,7 @@ bool ChildMode::filter(QObject *watched, QEvent *event)
 
 void ChildMode::startHold()
 {
+    announcements::parentHold(m_window->btnEnd, announcements::Hold::Started);
     m_held.start();
     m_hold->start();
     m_repaint->start();
@@ -164,6 +167,8 @@ void ChildMode::startHold()
 
 void ChildMode::stopHold()
 {
+    if (m_hold->isActive())
+        announcements::parentHold(m_window->btnEnd, announcements::Hold::Cancelled);
     m_hold->stop();
     m_repaint->stop();
     m_ring->setProgress(0);

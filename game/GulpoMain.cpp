@@ -1,14 +1,17 @@
 #include "GulpoMain.h"
 
-#include "Announce.h"
+#include "Announcements.h"
 #include "Application.h"
+#include "CarryMode.h"
 #include "ChildMode.h"
 #include "ErrorBox.h"
 #include "GameMenu.h"
 #include "KeyboardFeeding.h"
+#include "LiftCue.h"
+#include "PlayHint.h"
 #include "ScreenCentredBox.h"
+#include "SwitchPlay.h"
 
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -134,10 +137,16 @@ TfrmMain::TfrmMain(QWidget *parent)
     // Gulpo is silent while he cannot be seen.
     m_sounds->setAudible([this] { return isVisible() && !isMinimized(); });
     m_childMode = new ChildMode(this);
+    const auto inChildMode = [this] { return m_childMode->isOn(); };
+    m_carry = new CarryMode(inChildMode, this);
+    m_switchPlay = new SwitchPlay({this, btnEnd, btnDisplay}, imgGulpo->geometry(),
+                                  {inChildMode, [this] { return liftFishByKeyboard({}, false); },
+                                   [this](QPoint scene) { return m_stage.toWindow(scene); }}, this);
     platform::guarded([this] {
         if (ChildMode::wanted())
             m_childMode->setOn(true, false);
     });
+    m_hint = new PlayHint(this, imgFish, imgGulpo, inChildMode, this);
     // The window is designed visible: it shows as the last step of its creation.
     show();
 }
@@ -145,6 +154,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     // They watch the window's events, which go on while QWidget takes it down.
+    delete m_hint;
     delete m_childMode;
     delete keyboardFeeding;
     if (frmMain == this)
@@ -304,7 +314,9 @@ void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
     fishAtPress = fishPos();
     // The threshold is in the scene's pixels, whatever the factor it is shown at.
     platform::Drag::begin(imgFish, globalPosition.toPoint(), platform::Drag::Threshold * m_stage.factor);
+    platform::Drag::current()->setCarryOnClick(m_carry->isOn());
     timFish->setEnabled(false);
+    announcements::fishLifted(imgFish);
 }
 
 bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
@@ -318,22 +330,9 @@ bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
     platform::Drag *drag = platform::Drag::beginByKeyboard(imgFish, centres, KeyboardFeeding::Step * m_stage.factor,
                                                            KeyboardFeeding::FineStep * m_stage.factor);
     timFish->setEnabled(false);
+    (m_liftCue ? m_liftCue : m_liftCue = new LiftCue(imgFish))->follow(drag);
     drag->nudge(direction * (fine ? KeyboardFeeding::FineStep : KeyboardFeeding::Step) * m_stage.factor);
     return true;
-}
-
-void TfrmMain::announceMeal()
-{
-    const QString text = QStringLiteral("Gulpoが魚を食べました");
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(imgGulpo, text);
-#else
-    // Before Qt 6.8 there is no announcement: the words become Gulpo's
-    // description, said as an alert, until his next face.
-    imgGulpo->setAccessibleDescription(text);
-    QAccessibleEvent event(imgGulpo, QAccessible::Alert);
-#endif
-    platform::announce(&event);
 }
 
 void TfrmMain::FormDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState, bool &accept)
@@ -369,7 +368,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         imgFish->hide();
         act(dragEnded(Game, DropOn::Gulpo, gameRandom));
         NewFish();
-        announceMeal();
+        announcements::meal(imgGulpo);
         return;
     }
 
@@ -395,6 +394,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     timFish->setEnabled(true);
     timGulpo->setEnabled(true);
     Game = outcome.game;
+    announcements::fishDropped(imgFish);
 }
 
 void TfrmMain::timKuttaTimer()
