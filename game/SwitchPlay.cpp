@@ -41,6 +41,9 @@ SwitchPlay::SwitchPlay(std::initializer_list<QWidget *> watched, QRect gulpo, Ho
 
 QPoint SwitchPlay::scanPoint(QPoint from, int ms) const
 {
+    ms -= LiftedMs;
+    if (ms < 0)
+        return from;
     const int leg = ms / (GlideMs + RestMs);
     const int into = ms % (GlideMs + RestMs);
     const QPoint to = m_stops[leg % 4];

@@ -1,10 +1,11 @@
 // Playing with one switch (or Space or Enter alone), in child mode: the first
-// press lifts the fish as the keyboard does, and the fish then visits three
-// places of the scene in turn, left, middle and over Gulpo, resting at each
-// while the child gets ready; the next press lets it go where it is, as Enter
-// does in a keyboard drag. It glides GlideMs from place to place and rests
-// RestMs at each: a sweep across the scene takes 5.6 s, and the fish is back
-// over Gulpo every 11.2 s. Outside child mode Space and Enter are as before.
+// press lifts the fish as the keyboard does; it rests LiftedMs where it was,
+// then visits three places of the scene in turn, left, middle and over
+// Gulpo, resting at each while the child gets ready; the next press lets it
+// go where it is, as Enter does in a keyboard drag. It glides GlideMs from
+// place to place and rests RestMs at each: a sweep across the scene takes
+// 5.6 s, and the fish is back over Gulpo every 11.2 s. Outside child mode
+// Space and Enter are as before.
 #pragma once
 
 #include <QObject>
@@ -28,6 +29,7 @@ class SwitchPlay : public QObject
     Q_OBJECT
 public:
     static constexpr int TickMs = 40;
+    static constexpr int LiftedMs = 600;
     static constexpr int GlideMs = 800;
     static constexpr int RestMs = 2000;
 

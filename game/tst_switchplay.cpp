@@ -98,9 +98,10 @@ void tst_SwitchPlay::oneSwitchFeedsGulpo()
     QCOMPARE(w.image("imgFish")->pos(), fishAt); // lifted where it was
 
     // Over Gulpo within one round of the places, after the middle one.
-    const int round = 4 * (SwitchPlay::GlideMs + SwitchPlay::RestMs) / SwitchPlay::TickMs;
+    const int round = (SwitchPlay::LiftedMs + 4 * (SwitchPlay::GlideMs + SwitchPlay::RestMs)) / SwitchPlay::TickMs;
     const int ticks = ticksUntilOverGulpo(round);
-    QVERIFY2(ticks > (SwitchPlay::GlideMs + SwitchPlay::RestMs) / SwitchPlay::TickMs, qPrintable(QString::number(ticks)));
+    QVERIFY2(ticks > (SwitchPlay::LiftedMs + SwitchPlay::GlideMs + SwitchPlay::RestMs) / SwitchPlay::TickMs,
+             qPrintable(QString::number(ticks)));
     // He waits there with his mouth open while the child gets ready.
     for (int i = 0; i < SwitchPlay::RestMs / SwitchPlay::TickMs; ++i)
         tick(scan());
@@ -127,7 +128,8 @@ void tst_SwitchPlay::scanIsSlowAndVisitsEveryPlace()
     int fastest = 0;
     int still = 0;
     // Two rounds of the places.
-    for (int ms = 0; ms < 8 * (SwitchPlay::GlideMs + SwitchPlay::RestMs); ms += SwitchPlay::TickMs) {
+    for (int ms = 0; ms < SwitchPlay::LiftedMs + 8 * (SwitchPlay::GlideMs + SwitchPlay::RestMs);
+         ms += SwitchPlay::TickMs) {
         tick(scan());
         const QPoint now = centre();
         fastest = qMax(fastest, (now - last).manhattanLength());
@@ -153,8 +155,14 @@ void tst_SwitchPlay::pressWhileGlidingDropsThere()
 {
     openChildGame();
     key(Qt::Key_Return);
+    // It rests a moment where it was lifted: a quick second press puts it back.
+    const QPoint lifted = w.image("imgFish")->pos();
+    for (int i = 0; i < SwitchPlay::LiftedMs / SwitchPlay::TickMs - 1; ++i)
+        tick(scan());
+    QCOMPARE(w.image("imgFish")->pos(), lifted);
     for (int i = 0; i < SwitchPlay::GlideMs / SwitchPlay::TickMs / 2; ++i)
         tick(scan());
+    QVERIFY(w.image("imgFish")->pos() != lifted);
     const QPoint between = w.image("imgFish")->pos();
     key(Qt::Key_Return);
     QVERIFY(!Drag::current());
