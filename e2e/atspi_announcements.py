@@ -30,8 +30,6 @@ EXPECTED = [
     "長押しをやめました",        # and is let go too early
 ]
 SCREEN = (1024, 768)
-CLIENT = (567, 378)
-BTN_END_CENTRE = (452, 328)  # 終了 at 400,312, 105 x 33, in the scene
 
 
 def main():
@@ -51,12 +49,20 @@ def main():
         heard = []
 
         def hear(event):
+            if os.environ.get("ATSPI_DEBUG"):
+                print(event.type, event.detail1, event.source.getRoleName(), repr(event.source.name),
+                      repr(event.any_data), file=sys.stderr)
+            if event.type.startswith("object:property-change"):
+                return
             if event.type.startswith("object:announcement"):
                 heard.append(str(event.any_data))
             elif event.detail1 == 1 and event.source.getRoleName() == "notification":
                 heard.append(event.source.name)
 
-        pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing")
+        # A screen reader also follows names as they change, which keeps
+        # AT-SPI's cache of them fresh; so does this listener.
+        pyatspi.Registry.registerEventListener(hear, "object:state-changed:showing",
+                                               "object:property-change:accessible-name")
         # Known to AT-SPI from at-spi2-core 2.50 (Debian 13) on.
         try:
             pyatspi.Registry.registerEventListener(hear, "object:announcement")
@@ -71,6 +77,21 @@ def main():
             return subprocess.run(["xdotool", *args], env=display.env, check=True, capture_output=True,
                                   text=True).stdout
 
+        def end_button():
+            """The centre of 終了 on the screen, as AT-SPI gives it."""
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                for app in pyatspi.Registry.getDesktop(0):
+                    button = app and pyatspi.findDescendant(
+                        app, lambda a: a is not None and a.name == "終了" and a.getRoleName() == "push button")
+                    if button:
+                        box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                        return box.x + box.width // 2, box.y + box.height // 2
+                time.sleep(0.2)
+            raise RuntimeError("終了 never showed on AT-SPI")
+
+        end = end_button()
+
         def play():
             try:
                 deadline = time.monotonic() + 30
@@ -78,12 +99,11 @@ def main():
                 while not window and time.monotonic() < deadline:
                     window = xdotool("search", "--sync", "--onlyvisible", "--pid", str(game.pid)).split()[0]
                 xdotool("windowfocus", "--sync", window)
-                time.sleep(2)  # the game sees the listeners and fills the screen
-                origin = ((SCREEN[0] - CLIENT[0]) // 2, (SCREEN[1] - CLIENT[1]) // 2)
-                # By the arrows: lift, over Gulpo, let go.
+                time.sleep(1)  # the game sees the listeners
+                # By the arrows: lift, over Gulpo from anywhere the fish swims, let go.
                 xdotool("key", "Right")
                 time.sleep(0.8)
-                xdotool("key", "--delay", "30", *["Right"] * 19, *["Down"] * 3)
+                xdotool("key", "--delay", "30", *["Right"] * 25, *["Down"] * 3)
                 xdotool("key", "Return")
                 time.sleep(4.5)  # the meal, and the fish back
                 # By one switch: lift, let go on the way.
@@ -92,7 +112,7 @@ def main():
                 xdotool("key", "space")
                 time.sleep(0.8)
                 # The parent's hold, let go after a second.
-                xdotool("mousemove", str(origin[0] + BTN_END_CENTRE[0]), str(origin[1] + BTN_END_CENTRE[1]))
+                xdotool("mousemove", *map(str, end))
                 xdotool("mousedown", "1")
                 time.sleep(1)
                 xdotool("mouseup", "1")
