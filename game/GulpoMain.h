@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class ChildMode;
@@ -32,7 +33,8 @@ class TfrmMain : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // playClock times child mode's play-time limit; the steady clock where none.
+    explicit TfrmMain(QWidget *parent = nullptr, std::function<qint64()> playClock = {});
     ~TfrmMain() override;
 
     Sounds *sounds() const { return m_sounds.get(); }
@@ -67,9 +69,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Child mode takes the buttons and the picture set out of a child's reach;
-    // the window's own suite shows faces and draws fish directly.
-    friend class ChildMode;
+    // The window's own suite shows faces and draws fish directly.
     friend class tst_GulpoMain;
 
     // The controls, in creation order.
