@@ -56,6 +56,12 @@ public slots:
     void imgFishEndDrag(QWidget *sender, QWidget *target, QPoint pos);
     void timKuttaTimer();
 
+    // The design's operations: a face into imgGulpo (one of the picture set,
+    // or the one a rule names), and a new random kind of fish.
+    void ShowFace(platform::TImage *face);
+    void ShowFace(Face face);
+    void NewFish();
+
     // Full screen on or off; the scene is shown at the largest whole factor.
     void setFullScreen(bool on);
 
@@ -69,8 +75,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The window's own suite shows faces and draws fish directly.
-    friend class tst_GulpoMain;
 
     // The controls, in creation order.
     platform::TImage *imgGulpo = nullptr;
@@ -115,11 +119,8 @@ private:
     void createControls();
     void bindEvents();
 
-    void ShowFace(platform::TImage *face);
-    void ShowFace(Face face);
     // Gulpo makes the outcome's face and sound.
     void act(const Outcome &outcome);
-    void NewFish();
     void placeFish(QPoint cursor);
     void announceMeal();
     // The swimming fish, in the scene's designed pixels.
