@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class CarryMode;
@@ -36,7 +37,8 @@ class TfrmMain : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // playClock times child mode's play-time limit; the steady clock where none.
+    explicit TfrmMain(QWidget *parent = nullptr, std::function<qint64()> playClock = {});
     ~TfrmMain() override;
 
     Sounds *sounds() const { return m_sounds.get(); }
@@ -61,6 +63,12 @@ public slots:
     void imgFishEndDrag(QWidget *sender, QWidget *target, QPoint pos);
     void timKuttaTimer();
 
+    // The design's operations: a face into imgGulpo (one of the picture set,
+    // or the one a rule names), and a new random kind of fish.
+    void ShowFace(platform::TImage *face);
+    void ShowFace(Face face);
+    void NewFish();
+
     // Full screen on or off; the scene is shown at the largest whole factor.
     void setFullScreen(bool on);
 
@@ -74,10 +82,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Child mode takes the buttons and the picture set out of a child's reach;
-    // the window's own suite shows faces and draws fish directly.
-    friend class ChildMode;
-    friend class tst_GulpoMain;
 
     // The controls, in creation order.
     platform::TImage *imgGulpo = nullptr;
@@ -126,11 +130,8 @@ private:
     void createControls();
     void bindEvents();
 
-    void ShowFace(platform::TImage *face);
-    void ShowFace(Face face);
     // Gulpo makes the outcome's face and sound.
     void act(const Outcome &outcome);
-    void NewFish();
     void placeFish(QPoint cursor);
     // The swimming fish, in the scene's designed pixels.
     QPoint fishPos() const { return m_stage.toDesigned(imgFish->pos()); }
