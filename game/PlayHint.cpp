@@ -20,6 +20,8 @@ namespace {
 constexpr QPoint HeldAt(33, 14);
 // How high the hand lifts the ghost on its way, in the scene's pixels.
 constexpr int Arc = 14;
+// Each half of a poke at Gulpo's mouth.
+constexpr int PokeMs = 200;
 
 constexpr int CycleMs = PlayHint::AtFishMs + PlayHint::CarryMs + PlayHint::AtMouthMs + PlayHint::GoneMs;
 
@@ -156,7 +158,11 @@ void PlayHint::start()
 {
     if (!m_wanted())
         return;
-    if (!m_fish->isVisible() || platform::Drag::current() || !m_window->isVisible()) {
+    // Not while a fish is held or eaten, nor over whatever has the focus in
+    // child mode, where no control of the game takes it (the parent's choice).
+    const QWidget *focused = m_window->focusWidget();
+    if (!m_fish->isVisible() || platform::Drag::current() || !m_window->isVisible()
+        || (focused && focused != m_window)) {
         m_delay->start();
         return;
     }
@@ -196,7 +202,10 @@ std::optional<QPoint> PlayHint::fingerAt(int ms) const
         const double lift = std::sin(t * std::numbers::pi) * Arc * m_fish->zoom();
         return QPoint(qRound(way.x()), qRound(way.y() - lift));
     }
-    if (into < AtFishMs + CarryMs + AtMouthMs)
-        return mouth;
+    if (into < AtFishMs + CarryMs + AtMouthMs) {
+        // Two little pokes at the mouth: here.
+        const bool poke = (into - AtFishMs - CarryMs) / PokeMs % 2 == 1;
+        return mouth - QPoint(poke ? 2 * m_fish->zoom() : 0, 0);
+    }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // first touch. Doing what it shows feeds Gulpo.
 #include "ChildMode.h"
 #include "GulpoMain.h"
+#include "ParentChoice.h"
 #include "PlayHint.h"
 
 #include "ApplicationTestMain.h"
@@ -29,6 +30,7 @@ private slots:
     void firstTouchTakesItAway_data();
     void firstTouchTakesItAway();
     void noHintOutsideChildMode();
+    void noHintOverTheParentsChoice();
 
 private:
     void openChildGame()
@@ -163,6 +165,21 @@ void tst_PlayHint::noHintOutsideChildMode()
     QVERIFY(!hint()->isShowing());
     QVERIFY(!overlay());
     QVERIFY(!hint()->delayTimer()->isActive());
+}
+
+// The parent reads the choice in peace: the hint waits until it is closed.
+void tst_PlayHint::noHintOverTheParentsChoice()
+{
+    openChildGame();
+    const QPoint end = w.button("btnEnd")->geometry().center();
+    w.mouse.press(Qt::LeftButton, end);
+    tick(w->childMode()->holdTimer());
+    w.mouse.release(Qt::LeftButton, end);
+    QVERIFY(w->childMode()->parentChoice() && w->childMode()->parentChoice()->isVisible());
+    tick(hint()->delayTimer());
+    QVERIFY(!hint()->isShowing());
+    QVERIFY(!overlay() || !overlay()->isVisible());
+    QVERIFY(hint()->delayTimer()->isActive());
 }
 
 APPLICATION_TEST_MAIN(tst_PlayHint)
