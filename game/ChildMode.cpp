@@ -1,5 +1,6 @@
 #include "ChildMode.h"
 
+#include "Announcements.h"
 #include "Drag.h"
 #include "ErrorBox.h"
 #include "GameSettings.h"
@@ -225,6 +226,7 @@ bool ChildMode::endsHold(QObject *watched, QEvent *event) const
 void ChildMode::startHold()
 {
     // From now on anything else that happens anywhere ends the hold.
+    announcements::parentHold(m_controls.btnEnd, announcements::Hold::Started);
     m_holding = true;
     m_held.start();
     m_hold->start();
@@ -234,6 +236,8 @@ void ChildMode::startHold()
 
 void ChildMode::stopHold()
 {
+    if (m_hold->isActive())
+        announcements::parentHold(m_controls.btnEnd, announcements::Hold::Cancelled);
     m_holding = false;
     m_hold->stop();
     m_repaint->stop();
@@ -248,6 +252,7 @@ void ChildMode::completeHold()
         return;
     // The release to come clicks nothing.
     m_controls.btnEnd->setDown(false);
+    announcements::parentHold(m_controls.btnEnd, announcements::Hold::Done);
     openChoice();
 }
 

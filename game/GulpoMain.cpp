@@ -1,15 +1,18 @@
 #include "GulpoMain.h"
 
-#include "Announce.h"
+#include "Announcements.h"
 #include "Application.h"
+#include "CarryMode.h"
 #include "ChildMode.h"
 #include "ErrorBox.h"
 #include "GameControls.h"
 #include "GameMenu.h"
 #include "KeyboardFeeding.h"
+#include "LiftCue.h"
+#include "PlayHint.h"
 #include "ScreenCentredBox.h"
+#include "SwitchPlay.h"
 
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -75,10 +78,18 @@ TfrmMain::TfrmMain(QWidget *parent, std::function<qint64()> playClock)
                                  imgFish, {timFish, timGulpo, timKutta}, [this](Face face) { ShowFace(face); },
                                  playClock},
                                 this);
+    const auto inChildMode = [this] { return m_childMode->isOn(); };
+    m_carry = new CarryMode(inChildMode, this);
+    m_switchPlay = new SwitchPlay({this, btnEnd, btnDisplay}, imgGulpo->geometry(),
+                                  {inChildMode, [this] { return liftFishByKeyboard({}, false); },
+                                   [this](QPoint scene) { return m_stage.toWindow(scene); }}, this);
     platform::guarded([this] {
         if (ChildMode::wanted())
             m_childMode->setOn(true, false);
     });
+    // Not over the parent's choice.
+    m_hint = new PlayHint(this, imgFish, imgGulpo, [this] { return m_childMode->isOn() && !m_childMode->parentChoice(); },
+                          this);
     // The window is designed visible: it shows as the last step of its creation.
     show();
 }
@@ -86,6 +97,7 @@ TfrmMain::TfrmMain(QWidget *parent, std::function<qint64()> playClock)
 TfrmMain::~TfrmMain()
 {
     // They watch the window's events, which go on while QWidget takes it down.
+    delete m_hint;
     delete m_childMode;
     delete keyboardFeeding;
     if (frmMain == this)
@@ -235,7 +247,9 @@ void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
     fishAtPress = fishPos();
     // The threshold is in the scene's pixels, whatever the factor it is shown at.
     platform::Drag::begin(imgFish, globalPosition.toPoint(), platform::Drag::Threshold * m_stage.factor);
+    platform::Drag::current()->setCarryOnClick(m_carry->isOn());
     timFish->setEnabled(false);
+    announcements::fishLifted(imgFish);
 }
 
 bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
@@ -249,22 +263,9 @@ bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
     platform::Drag *drag = platform::Drag::beginByKeyboard(imgFish, centres, KeyboardFeeding::Step * m_stage.factor,
                                                            KeyboardFeeding::FineStep * m_stage.factor);
     timFish->setEnabled(false);
+    (m_liftCue ? m_liftCue : m_liftCue = new LiftCue(imgFish))->follow(drag);
     drag->nudge(direction * (fine ? KeyboardFeeding::FineStep : KeyboardFeeding::Step) * m_stage.factor);
     return true;
-}
-
-void TfrmMain::announceMeal()
-{
-    const QString text = QStringLiteral("Gulpoが魚を食べました");
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(imgGulpo, text);
-#else
-    // Before Qt 6.8 there is no announcement: the words become Gulpo's
-    // description, said as an alert, until his next face.
-    imgGulpo->setAccessibleDescription(text);
-    QAccessibleEvent event(imgGulpo, QAccessible::Alert);
-#endif
-    platform::announce(&event);
 }
 
 void TfrmMain::FormDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState, bool &accept)
@@ -300,7 +301,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         imgFish->hide();
         act(dragEnded(Game, DropOn::Gulpo, gameRandom));
         NewFish();
-        announceMeal();
+        announcements::meal(imgGulpo);
         return;
     }
 
@@ -326,6 +327,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     timFish->setEnabled(true);
     timGulpo->setEnabled(true);
     Game = outcome.game;
+    announcements::fishDropped(imgFish);
 }
 
 void TfrmMain::timKuttaTimer()

@@ -18,9 +18,13 @@
 #include <functional>
 #include <memory>
 
+class CarryMode;
 class ChildMode;
 class KeyboardFeeding;
+class LiftCue;
+class PlayHint;
 class QMenu;
+class SwitchPlay;
 
 // The game values, shared by the window's handlers, from program start.
 extern GameState Game;
@@ -39,6 +43,9 @@ public:
 
     Sounds *sounds() const { return m_sounds.get(); }
     ChildMode *childMode() const { return m_childMode; }
+    CarryMode *carryMode() const { return m_carry; }
+    PlayHint *playHint() const { return m_hint; }
+    SwitchPlay *switchPlay() const { return m_switchPlay; }
 
     // Where and how large the scene is shown now.
     const Stage &stage() const { return m_stage; }
@@ -114,6 +121,10 @@ private:
     QMenu *menu = nullptr; // made at the first right click
     ChildMode *m_childMode = nullptr;
     KeyboardFeeding *keyboardFeeding = nullptr;
+    CarryMode *m_carry = nullptr;
+    SwitchPlay *m_switchPlay = nullptr;
+    PlayHint *m_hint = nullptr;
+    LiftCue *m_liftCue = nullptr; // made at the first keyboard lift
 
 
     void createControls();
@@ -122,7 +133,6 @@ private:
     // Gulpo makes the outcome's face and sound.
     void act(const Outcome &outcome);
     void placeFish(QPoint cursor);
-    void announceMeal();
     // The swimming fish, in the scene's designed pixels.
     QPoint fishPos() const { return m_stage.toDesigned(imgFish->pos()); }
     void moveFish(QPoint designed) { imgFish->move(m_stage.toWindow(designed)); }
