@@ -225,8 +225,8 @@ bool ChildMode::endsHold(QObject *watched, QEvent *event) const
 
 void ChildMode::startHold()
 {
-    announcements::parentHold(m_controls.btnEnd, announcements::Hold::Started);
     // From now on anything else that happens anywhere ends the hold.
+    announcements::parentHold(m_controls.btnEnd, announcements::Hold::Started);
     m_holding = true;
     m_held.start();
     m_hold->start();
@@ -250,9 +250,9 @@ void ChildMode::completeHold()
     stopHold();
     if (!held)
         return;
-    announcements::parentHold(m_controls.btnEnd, announcements::Hold::Done);
     // The release to come clicks nothing.
     m_controls.btnEnd->setDown(false);
+    announcements::parentHold(m_controls.btnEnd, announcements::Hold::Done);
     openChoice();
 }
 
