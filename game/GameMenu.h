@@ -13,5 +13,6 @@ class Sounds;
 // The menu, with its entries in order: 「音を鳴らす」 (actSound),
 // 「全画面表示」 (actFullScreen), which turns parent, a window, full screen,
 // 「音の大きさ」 (mnuVolume: 大・中・小) and 「こどもモード」 (actChild), which
-// turns child mode on and off; full screen cannot be left in child mode.
+// turns child mode on. In child mode the menu never opens: a parent changes
+// the settings, and leaves child mode, through the parent's choice.
 QMenu *createGameMenu(Sounds *sounds, ChildMode *child, QWidget *parent);

@@ -1,23 +1,24 @@
 #include "GulpoMain.h"
 
-#include "Announce.h"
+#include "Announcements.h"
 #include "Application.h"
+#include "CarryMode.h"
 #include "ChildMode.h"
 #include "ErrorBox.h"
+#include "GameControls.h"
 #include "GameMenu.h"
 #include "KeyboardFeeding.h"
+#include "LiftCue.h"
+#include "PlayHint.h"
 #include "ScreenCentredBox.h"
+#include "SwitchPlay.h"
 
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <type_traits>
-#include <variant>
 
-using platform::Graphic;
 using platform::TImage;
 using platform::Timer;
 using Sound = Sounds::Sound;
@@ -41,67 +42,6 @@ constexpr int DesignedFontPixels = 14;
 constexpr QSize ClientSize(DesignedOuterSize.width() - 2 * DesignedFrame,
                            DesignedOuterSize.height() - 2 * DesignedFrame - DesignedCaption);
 
-// One control of the window. The field it is kept in says its kind. For a
-// timer, "on" means enabled; for the others, visible at start.
-using Field = std::variant<TImage *TfrmMain::*, QLabel *TfrmMain::*,
-                           QPushButton *TfrmMain::*, Timer *TfrmMain::*>;
-
-struct ControlRow
-{
-    const char *name;
-    Field field;
-    int left, top, width, height;
-    bool on, autoSize, stretch;
-    const char *picture; // resource of the stored picture, or none
-    const char *caption; // a label's or button's text; what a screen reader calls a picture
-};
-
-// Each kind of control made from its row, as a child of window.
-template<typename Control>
-Control *build(const ControlRow &row, QWidget *window);
-
-template<>
-TImage *build(const ControlRow &row, QWidget *window)
-{
-    auto *image = new TImage(window);
-    image->setGeometry(row.left, row.top, row.width, row.height);
-    image->setAutoSize(row.autoSize);
-    image->setStretch(row.stretch);
-    if (row.picture)
-        image->setGraphic(Graphic::fromFile(QString::fromUtf8(row.picture)));
-    if (row.caption)
-        image->setAccessibleName(QString::fromUtf8(row.caption));
-    image->setVisible(row.on);
-    return image;
-}
-
-template<>
-QLabel *build(const ControlRow &row, QWidget *window)
-{
-    auto *label = new QLabel(QString::fromUtf8(row.caption), window);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(row.left, row.top, row.width, row.height);
-    if (row.autoSize)
-        label->adjustSize();
-    label->setVisible(row.on);
-    return label;
-}
-
-template<>
-QPushButton *build(const ControlRow &row, QWidget *window)
-{
-    auto *button = new QPushButton(QString::fromUtf8(row.caption), window);
-    button->setGeometry(row.left, row.top, row.width, row.height);
-    button->setVisible(row.on);
-    return button;
-}
-
-template<>
-Timer *build(const ControlRow &row, QWidget *window)
-{
-    return new Timer(QString::fromUtf8(row.name), row.on, window);
-}
-
 } // namespace
 
 void seedGameRandom(quint32 seed)
@@ -109,7 +49,7 @@ void seedGameRandom(quint32 seed)
     gameRandom.seed(seed);
 }
 
-TfrmMain::TfrmMain(QWidget *parent)
+TfrmMain::TfrmMain(QWidget *parent, std::function<qint64()> playClock)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -133,11 +73,21 @@ TfrmMain::TfrmMain(QWidget *parent)
     imgFish->setAccessibleDescription(QStringLiteral("矢印キーで持ち上げて動かし、EnterかSpaceで放します"));
     // Gulpo is silent while he cannot be seen.
     m_sounds->setAudible([this] { return isVisible() && !isMinimized(); });
-    m_childMode = new ChildMode(this);
+    m_childMode = new ChildMode({this, btnEnd, btnDisplay, {pictureSet.begin(), pictureSet.end()},
+                                 std::bind_front(&TfrmMain::setFullScreen, this), m_sounds.get(),
+                                 imgFish, {timFish, timGulpo, timKutta}, [this](Face face) { ShowFace(face); },
+                                 playClock},
+                                this);
+    const auto inChildMode = [this] { return m_childMode->isOn(); };
+    m_carry = new CarryMode(inChildMode, this);
+    m_switchPlay = new SwitchPlay({this, btnEnd, btnDisplay}, imgGulpo->geometry(),
+                                  {inChildMode, [this] { return liftFishByKeyboard({}, false); },
+                                   [this](QPoint scene) { return m_stage.toWindow(scene); }}, this);
     platform::guarded([this] {
         if (ChildMode::wanted())
             m_childMode->setOn(true, false);
     });
+    m_hint = new PlayHint(this, imgFish, imgGulpo, inChildMode, this);
     // The window is designed visible: it shows as the last step of its creation.
     show();
 }
@@ -145,6 +95,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     // They watch the window's events, which go on while QWidget takes it down.
+    delete m_hint;
     delete m_childMode;
     delete keyboardFeeding;
     if (frmMain == this)
@@ -155,7 +106,7 @@ void TfrmMain::createControls()
 {
     // Creation order is also the order of the component list and the stacking
     // order: a later picture lies over an earlier one, the buttons over all.
-    static const ControlRow rows[] = {
+    static const gamecontrols::ControlRow<TfrmMain> rows[] = {
         // name          field                   left top  w    h    on     auto   stretch picture, caption
         {"imgGulpo",     &TfrmMain::imgGulpo,     399, 148, 106, 117, true,  false, false, nullptr, "Gulpo"},
         {"imgFish",      &TfrmMain::imgFish,      328, 216, 32,  32,  true,  true,  false, ":/pictures/FishL4.ico", "泳いでいる魚"},
@@ -184,20 +135,10 @@ void TfrmMain::createControls()
         {"timFish",      &TfrmMain::timFish,      0,   0,   0,   0,   true,  false, false, nullptr, nullptr},
         {"timKutta",     &TfrmMain::timKutta,     0,   0,   0,   0,   false, false, false, nullptr, nullptr},
     };
-    auto setPicture = pictureSet.begin();
-    for (const ControlRow &row : rows) {
-        std::visit([&](auto field) {
-            using Control = std::remove_pointer_t<std::remove_reference_t<decltype(this->*field)>>;
-            Control *control = build<Control>(row, this);
-            control->setObjectName(QString::fromUtf8(row.name));
-            this->*field = control;
-            if constexpr (std::is_same_v<Control, TImage>) {
-                if (field != &TfrmMain::imgGulpo && field != &TfrmMain::imgFish)
-                    *setPicture++ = control;
-            }
-        }, row.field);
-    }
-    Q_ASSERT(setPicture == pictureSet.end());
+    const QList<TImage *> pictures = gamecontrols::buildAll(rows, this);
+    // The picture set: every picture but Gulpo and the swimming fish.
+    Q_ASSERT(pictures.size() == qsizetype(pictureSet.size()) + 2);
+    std::copy(pictures.begin() + 2, pictures.end(), pictureSet.begin());
     imgFishL = {imgFishL1, imgFishL2, imgFishL3, imgFishL4, imgFishL5};
     imgFishR = {imgFishR1, imgFishR2, imgFishR3, imgFishR4, imgFishR5};
 }
@@ -304,7 +245,9 @@ void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
     fishAtPress = fishPos();
     // The threshold is in the scene's pixels, whatever the factor it is shown at.
     platform::Drag::begin(imgFish, globalPosition.toPoint(), platform::Drag::Threshold * m_stage.factor);
+    platform::Drag::current()->setCarryOnClick(m_carry->isOn());
     timFish->setEnabled(false);
+    announcements::fishLifted(imgFish);
 }
 
 bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
@@ -318,22 +261,9 @@ bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
     platform::Drag *drag = platform::Drag::beginByKeyboard(imgFish, centres, KeyboardFeeding::Step * m_stage.factor,
                                                            KeyboardFeeding::FineStep * m_stage.factor);
     timFish->setEnabled(false);
+    (m_liftCue ? m_liftCue : m_liftCue = new LiftCue(imgFish))->follow(drag);
     drag->nudge(direction * (fine ? KeyboardFeeding::FineStep : KeyboardFeeding::Step) * m_stage.factor);
     return true;
-}
-
-void TfrmMain::announceMeal()
-{
-    const QString text = QStringLiteral("Gulpoが魚を食べました");
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(imgGulpo, text);
-#else
-    // Before Qt 6.8 there is no announcement: the words become Gulpo's
-    // description, said as an alert, until his next face.
-    imgGulpo->setAccessibleDescription(text);
-    QAccessibleEvent event(imgGulpo, QAccessible::Alert);
-#endif
-    platform::announce(&event);
 }
 
 void TfrmMain::FormDragOver(QWidget *sender, QWidget *source, QPoint pos, platform::DragState, bool &accept)
@@ -369,7 +299,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         imgFish->hide();
         act(dragEnded(Game, DropOn::Gulpo, gameRandom));
         NewFish();
-        announceMeal();
+        announcements::meal(imgGulpo);
         return;
     }
 
@@ -395,6 +325,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     timFish->setEnabled(true);
     timGulpo->setEnabled(true);
     Game = outcome.game;
+    announcements::fishDropped(imgFish);
 }
 
 void TfrmMain::timKuttaTimer()
@@ -456,17 +387,7 @@ void TfrmMain::setFullScreen(bool on)
 
 void TfrmMain::showStage(const Stage &stage)
 {
-    // Every control keeps its place in the scene; only the scale and the
-    // scene's corner change. Pictures draw their pixels as blocks, text is set
-    // in a font as many times larger.
-    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (control->isWindow())
-            continue;
-        control->setGeometry(stage.toWindow(m_stage.toDesigned(control->geometry())));
-        if (auto *image = qobject_cast<TImage *>(control))
-            image->setZoom(stage.factor);
-    }
-    setFont(platform::designedFont(QStringLiteral("System"), DesignedFontPixels * stage.factor));
+    gamecontrols::showStage(this, m_stage, stage, DesignedFontPixels);
     m_stage = stage;
 }
 

@@ -15,11 +15,16 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class CarryMode;
 class ChildMode;
 class KeyboardFeeding;
+class LiftCue;
+class PlayHint;
 class QMenu;
+class SwitchPlay;
 
 // The game values, shared by the window's handlers, from program start.
 extern GameState Game;
@@ -32,11 +37,15 @@ class TfrmMain : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // playClock times child mode's play-time limit; the steady clock where none.
+    explicit TfrmMain(QWidget *parent = nullptr, std::function<qint64()> playClock = {});
     ~TfrmMain() override;
 
     Sounds *sounds() const { return m_sounds.get(); }
     ChildMode *childMode() const { return m_childMode; }
+    CarryMode *carryMode() const { return m_carry; }
+    PlayHint *playHint() const { return m_hint; }
+    SwitchPlay *switchPlay() const { return m_switchPlay; }
 
     // Where and how large the scene is shown now.
     const Stage &stage() const { return m_stage; }
@@ -54,6 +63,12 @@ public slots:
     void imgFishEndDrag(QWidget *sender, QWidget *target, QPoint pos);
     void timKuttaTimer();
 
+    // The design's operations: a face into imgGulpo (one of the picture set,
+    // or the one a rule names), and a new random kind of fish.
+    void ShowFace(platform::TImage *face);
+    void ShowFace(Face face);
+    void NewFish();
+
     // Full screen on or off; the scene is shown at the largest whole factor.
     void setFullScreen(bool on);
 
@@ -67,10 +82,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Child mode takes the buttons and the picture set out of a child's reach;
-    // the window's own suite shows faces and draws fish directly.
-    friend class ChildMode;
-    friend class tst_GulpoMain;
 
     // The controls, in creation order.
     platform::TImage *imgGulpo = nullptr;
@@ -110,18 +121,18 @@ private:
     QMenu *menu = nullptr; // made at the first right click
     ChildMode *m_childMode = nullptr;
     KeyboardFeeding *keyboardFeeding = nullptr;
+    CarryMode *m_carry = nullptr;
+    SwitchPlay *m_switchPlay = nullptr;
+    PlayHint *m_hint = nullptr;
+    LiftCue *m_liftCue = nullptr; // made at the first keyboard lift
 
 
     void createControls();
     void bindEvents();
 
-    void ShowFace(platform::TImage *face);
-    void ShowFace(Face face);
     // Gulpo makes the outcome's face and sound.
     void act(const Outcome &outcome);
-    void NewFish();
     void placeFish(QPoint cursor);
-    void announceMeal();
     // The swimming fish, in the scene's designed pixels.
     QPoint fishPos() const { return m_stage.toDesigned(imgFish->pos()); }
     void moveFish(QPoint designed) { imgFish->move(m_stage.toWindow(designed)); }

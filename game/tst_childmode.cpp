@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ChildMode.h"
 #include "GulpoMain.h"
+#include "ParentChoice.h"
 #include "SoundPlayer.h"
 
 #include "Announce.h"
@@ -18,7 +19,9 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -85,6 +88,12 @@ private slots:
     void parentHoldsEndToLeave();
     void fishDroppedOnButtonGoesBack();
     void childModeKeptOrForOneRun();
+    void noMenuInChildMode_data();
+    void noMenuInChildMode();
+    void holdEndedByAnythingElse_data();
+    void holdEndedByAnythingElse();
+    void broughtBackWhenMinimisedOrHidden_data();
+    void broughtBackWhenMinimisedOrHidden();
 
     void arrowLiftsAndMovesTheFish();
     void keyDropsAsAMouseReleaseThere_data();
@@ -109,6 +118,23 @@ private:
             QTest::keyClick(w->windowHandle(), key, modifiers);
     }
     QPoint fishAt() const { return w.image("imgFish")->pos(); }
+    QPoint endButton() const { return w.button("btnEnd")->geometry().center(); }
+    // The parent's hold on 終了 to its end, without the wait: pressed, the
+    // hold's time up, let go; the parent's choice is then open.
+    void holdEndThrough()
+    {
+        w.mouse.press(Qt::LeftButton, endButton());
+        QVERIFY(w->childMode()->holdTimer()->isActive());
+        tick(w->childMode()->holdTimer());
+        w.mouse.release(Qt::LeftButton, endButton());
+        QVERIFY(w->childMode()->parentChoice());
+    }
+    // The settings file as it stands, or empty.
+    static QByteArray settingsBytes()
+    {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     testing::GameWindow w;
     QList<Sound> played;
@@ -199,11 +225,18 @@ void tst_ChildMode::parentHoldsEndToLeave()
     QTest::qWait(ChildMode::HoldMs - 1000);
     QVERIFY(w->isVisible());
 
-    // Held for the whole time: the game ends, as 終了 ends it.
+    // Held for the whole time: the parent's choice opens, and the game ends
+    // only when the parent chooses so.
     QSignalSpy held(w->childMode()->holdTimer(), &QTimer::timeout);
     w.mouse.press(Qt::LeftButton, end);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), ChildMode::HoldMs + 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->childMode()->parentChoice(), ChildMode::HoldMs + 2000);
     QCOMPARE(held.size(), 1);
+    w.mouse.release(Qt::LeftButton, end);
+    QVERIFY(w->isVisible());
+    QVERIFY(w->childMode()->parentChoice()->isVisible());
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnEndGame")), Qt::LeftButton);
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(w.boxes.texts(), QStringList());
 }
 
 void tst_ChildMode::fishDroppedOnButtonGoesBack()
@@ -245,12 +278,14 @@ void tst_ChildMode::childModeKeptOrForOneRun()
     startGame();
     QVERIFY(w->childMode()->isOn());
     QVERIFY(!w.button("btnDisplay")->isVisible());
-    // The menu cannot leave full screen in child mode; turning it off can.
-    QVERIFY(w.rightClick(Background));
-    QVERIFY(!w.menu()->findChild<QAction *>(QStringLiteral("actFullScreen"))->isEnabled());
-    w.menu()->findChild<QAction *>(QStringLiteral("actChild"))->trigger();
-    w.menu()->close();
+    // No menu in child mode; the parent's choice turns it off, and that is kept.
+    QVERIFY(!w.rightClick(Background));
+    w.mouse.release(Qt::RightButton, Background);
+    holdEndThrough();
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnLeaveChildMode")), Qt::LeftButton);
     QVERIFY(!w->childMode()->isOn());
+    QVERIFY(!w->childMode()->parentChoice());
+    QVERIFY(!ChildMode::wanted());
     QVERIFY(w.button("btnDisplay")->isVisible());
     QCOMPARE(QApplication::focusWidget(), w.button("btnEnd"));
 
@@ -261,6 +296,130 @@ void tst_ChildMode::childModeKeptOrForOneRun()
     ChildMode::setForThisRun(false);
     startGame();
     QVERIFY(!w->childMode()->isOn());
+}
+
+void tst_ChildMode::noMenuInChildMode_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("right click") << "right click";
+    // The window system makes a context-menu event of the Menu key (and of
+    // Shift+F10); the offscreen platform does not, so the test sends it.
+    QTest::newRow("Menu key") << "Menu";
+}
+
+void tst_ChildMode::noMenuInChildMode()
+{
+    QFETCH(QString, way);
+    const auto open = [&] {
+        if (way == "right click") {
+            QMenu *menu = w.rightClick(Background);
+            if (!menu)
+                w.mouse.release(Qt::RightButton, Background);
+            return menu;
+        }
+        key(Qt::Key_Menu);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, Background, w->mapToGlobal(Background));
+        QCoreApplication::sendEvent(w.get(), &menu);
+        return w.openMenu();
+    };
+    // Outside child mode each of them opens the menu.
+    QVERIFY(open());
+    w.menu()->close();
+
+    w->childMode()->setOn(true);
+    QTRY_VERIFY(w->isFullScreen());
+    const QByteArray kept = settingsBytes();
+    // Twice, then what would pick the child-mode entry of an open menu.
+    QVERIFY(!open());
+    QVERIFY(!open());
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(w->childMode()->isOn());
+    QCOMPARE(settingsBytes(), kept);
+    QVERIFY(w->isVisible());
+}
+
+void tst_ChildMode::holdEndedByAnythingElse_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::newRow("right press on 終了") << "right on end";
+    QTest::newRow("right press on the background") << "right";
+    QTest::newRow("middle press") << "middle";
+    QTest::newRow("a key") << "key";
+    QTest::newRow("Menu key") << "Menu";
+    QTest::newRow("leaving 終了") << "leave";
+    QTest::newRow("the window losing the focus") << "deactivate";
+    QTest::newRow("a popup") << "popup";
+}
+
+void tst_ChildMode::holdEndedByAnythingElse()
+{
+    QFETCH(QString, other);
+    w->childMode()->setOn(true, false);
+    QTRY_VERIFY(w->isFullScreen());
+    const QPoint end = endButton();
+    w.mouse.press(Qt::LeftButton, end);
+    QVERIFY(w->childMode()->holdTimer()->isActive());
+    QMenu popup;
+    if (other == "right on end" || other == "right") {
+        const QPoint at = other == "right" ? Background : end;
+        w.mouse.press(Qt::RightButton, at);
+        w.mouse.release(Qt::RightButton, at);
+    } else if (other == "middle") {
+        w.mouse.press(Qt::MiddleButton, Background);
+        w.mouse.release(Qt::MiddleButton, Background);
+    } else if (other == "key") {
+        key(Qt::Key_A);
+    } else if (other == "Menu") {
+        key(Qt::Key_Menu);
+    } else if (other == "leave") {
+        w.mouse.moveTo(end + QPoint(0, w.button("btnEnd")->height()));
+    } else if (other == "deactivate") {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(w.get(), &deactivate);
+    } else if (other == "popup") {
+        popup.addAction(QStringLiteral("x"));
+        popup.popup(w->mapToGlobal(Background));
+    }
+    QVERIFY(!w->childMode()->holdTimer()->isActive());
+    QVERIFY(!w->childMode()->ring()->isVisible());
+    popup.close();
+    // Let go on 終了 later: nothing opens, nothing ends.
+    w.mouse.moveTo(end);
+    w.mouse.release(Qt::LeftButton, end);
+    QTest::qWait(50);
+    QVERIFY(!w->childMode()->parentChoice());
+    QVERIFY(w->isVisible());
+    QVERIFY(w->childMode()->isOn());
+}
+
+void tst_ChildMode::broughtBackWhenMinimisedOrHidden_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("minimised") << "minimised";
+    QTest::newRow("hidden") << "hidden";
+    QTest::newRow("out of full screen") << "normal";
+}
+
+void tst_ChildMode::broughtBackWhenMinimisedOrHidden()
+{
+    QFETCH(QString, how);
+    w->childMode()->setOn(true, false);
+    QTRY_VERIFY(w->isFullScreen());
+    if (how == "minimised")
+        w->showMinimized();
+    else if (how == "hidden")
+        w->hide();
+    else
+        w->showNormal();
+    QTRY_VERIFY(w->isVisible() && w->isFullScreen() && !w->isMinimized());
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    // Outside child mode a minimised window stays so.
+    w->childMode()->setOn(false, false);
+    w->showMinimized();
+    QTest::qWait(3 * ChildMode::WatchMs);
+    QVERIFY(w->isMinimized());
 }
 
 void tst_ChildMode::arrowLiftsAndMovesTheFish()

@@ -97,6 +97,9 @@ QPoint tst_SoakGulpo::fishPoint() const
 
 void tst_SoakGulpo::startGame(quint32 seed)
 {
+    // Each run starts as a fresh install would: the random presses of the one
+    // before may have chosen child mode in the menu, which no press then undoes.
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tenro-gulpo/gulpo.ini"));
     QVERIFY(w.open());
     GulpoRect = w.image("imgGulpo")->geometry();
     LabelRect = w.label("Label1")->geometry();

@@ -1,8 +1,11 @@
 // Hands accessibility events of our controls to assistive technology, with a
-// listener that tests can set to hear them too.
+// listener that tests can set to hear them too; and says a short text as an
+// event of its own, which a screen reader speaks wherever the focus is.
 #pragma once
 
 class QAccessibleEvent;
+class QString;
+class QWidget;
 
 namespace platform {
 
@@ -13,5 +16,11 @@ void announce(QAccessibleEvent *event);
 using AnnouncementListener = void (*)(QAccessibleEvent *event);
 // Returns the listener it replaces; nullptr removes it.
 AnnouncementListener setAnnouncementListener(AnnouncementListener listener);
+
+// Says text on behalf of source. From Qt 6.8 on this is an announcement event
+// (AT-SPI's object:announcement). Before, a notice of source's own, a hidden
+// notification with text as its name, shows for a moment: AT-SPI hears
+// object:state-changed:showing of a notification, which screen readers speak.
+void announceText(QWidget *source, const QString &text);
 
 } // namespace platform

@@ -183,6 +183,13 @@ bool Drag::filter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         if (!onControl)
             break;
+        if (m_carry && !m_active && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            // A click: from here the control follows the cursor until the next one.
+            m_active = true;
+            m_carried = true;
+            moveTo(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            return true;
+        }
         switch (static_cast<QMouseEvent *>(event)->button()) {
         case Qt::LeftButton:
         case Qt::RightButton:
@@ -194,7 +201,11 @@ bool Drag::filter(QObject *watched, QEvent *event)
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // A press while dragging starts nothing new; its release may drop.
+        // A press while dragging starts nothing new; its release may drop. A
+        // carried control drops where the click is, though no move led there
+        // (a finger's tap).
+        if (onControl && m_carried)
+            moveTo(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         return onControl;
     case QEvent::KeyPress:
         if (!(mine || onControl) || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
@@ -334,6 +345,7 @@ void Drag::finish(bool drop)
     }
     if (failure)
         guarded([&] { std::rethrow_exception(failure); });
+    emit ended();
 }
 
 void Drag::tearDown()

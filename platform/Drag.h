@@ -13,6 +13,10 @@
 // A drag may also be made with the keyboard: its point then starts at the
 // dragged control's centre, arrow keys move it, Enter or Space drop as a
 // release there would, and Escape cancels as ever.
+//
+// A drag set to carry on a click does not end at a left release before the
+// threshold: it becomes active there, the control follows the cursor with no
+// button held, and the next click drops where it is pressed.
 #pragma once
 
 #include <QCursor>
@@ -86,6 +90,15 @@ public:
     // Ends the drag as Escape does.
     void cancel() { finish(false); }
 
+    // Whether a click carries the control (see above); set it before the release.
+    void setCarryOnClick(bool on) { m_carry = on; }
+    // The control is carried without a held button, after a click.
+    bool isCarried() const { return m_carried; }
+
+signals:
+    // The drag is over, dropped or cancelled; its end-of-drag handler has run.
+    void ended();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -121,6 +134,8 @@ private:
     QRect m_area; // where a keyboard drag's point may go, in the window
     int m_step = 0;
     int m_fineStep = 0;
+    bool m_carry = false;
+    bool m_carried = false;
 };
 
 } // namespace platform

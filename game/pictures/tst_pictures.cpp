@@ -33,7 +33,7 @@ const QStringList GamePictures = {
     "Happy.bmp", "Sleep.bmp", "Weep.bmp", "Angry.bmp", "Gaoh.bmp", "Kutta.bmp",
     "FishL1.ico", "FishL2.ico", "FishL3.ico", "FishL4.ico", "FishL5.ico",
     "FishR1.ico", "FishR2.ico", "FishR3.ico", "FishR4.ico", "FishR5.ico",
-    "MAINICON.ico",
+    "Hand.ico", "MAINICON.ico",
 };
 
 QString committed(const QString &name)
@@ -97,6 +97,7 @@ private slots:
     void fish_data();
     void fish();
     void programIcon();
+    void hintHand();
     void storedPixelsAreTheFiles_data();
     void storedPixelsAreTheFiles();
     void programIconStoredOnce();
@@ -186,6 +187,24 @@ void TestPictures::programIcon()
     const QImage icon(path, "ico");
     for (const QPoint &p : corners(icon))
         QCOMPARE(icon.pixel(p), qRgb(255, 255, 255));
+}
+
+// The hint's glove: an icon like the fish, on a white ground that the game cuts
+// away, with a black outline around a white glove.
+void TestPictures::hintHand()
+{
+    const QString path = committed("Hand.ico");
+    checkIcon(path);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage hand = QImage(path, "ico").convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint &p : corners(hand))
+        QCOMPARE(hand.pixel(p), qRgb(255, 255, 255));
+    int black = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            black += hand.pixel(x, y) == qRgb(0, 0, 0);
+    QVERIFY2(black > 40, qPrintable(QString::number(black)));
 }
 
 void TestPictures::storedPixelsAreTheFiles_data()

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -48,7 +49,7 @@ public:
         close();
         boxes.start();
         Game = GameState();
-        m_window = std::make_unique<TfrmMain>();
+        m_window = std::make_unique<TfrmMain>(nullptr, playClock);
         frmMain = m_window.get();
         mouse = MouseDriver(m_window.get());
         return QTest::qWaitForWindowExposed(m_window.get());
@@ -94,6 +95,9 @@ public:
 
     MouseDriver mouse;
     ModalBoxWatcher boxes;
+    // The clock of child mode's play-time limit in the games opened from now
+    // on; the steady clock where none.
+    std::function<qint64()> playClock;
 
 private:
     template<typename T>

@@ -1,4 +1,4 @@
-// Draws Gulpo's picture set and program icon, and writes them in the old
+// Draws Gulpo's picture set, the hint's hand and the program icon, and writes them in the old
 // Windows formats the game was designed around: 4-bit and 24-bit BMP for
 // Gulpo's faces, 4-bit ICO with a 1-bit mask for the fish and the icon.
 //
@@ -754,6 +754,28 @@ QImage gulpoIcon()
     });
 }
 
+// ---------------------------------------------------------------------------
+// The hand of the hint that shows a child who cannot read yet how to play: a
+// white glove pointing left, its fingertip on the fish's tail, as if pushing
+// it along, with a red cuff. Its white ground is cut away where it is shown.
+
+QImage hand()
+{
+    Canvas c(32, 32, White);
+    c.blob(roundBox(18.5, 16, 5.5, 6), solid(White), Black);
+    for (const double y : {15.0, 18.5})
+        c.blob(stroke({10.5, y}, {16, y}, 1.7), solid(White), Black);
+    c.blob(stroke({11.5, 21.5}, {16, 21.5}, 1.5), solid(White), Black);
+    c.blob(stroke({2.5, 11}, {16, 11}, 2.2), solid(White), Black);
+    c.blob(stroke({14, 8}, {20, 9.5}, 1.7), solid(White), Black);
+    c.blob(roundBox(26, 16, 2.5, 7.5), solid(Red), Black);
+    // A shade under the knuckles, where the fingers curl in.
+    for (const int y : {16, 20})
+        for (int x = 11; x <= 15; ++x)
+            c.plot(x, y, Silver);
+    return quantised(c.image());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -786,6 +808,7 @@ int main(int argc, char *argv[])
         ok &= writeFile(out.filePath("FishR" + kind + ".ico"), ico4(leftRightMirror(fish[i])));
     }
 
+    ok &= writeFile(out.filePath("Hand.ico"), ico4(hand()));
     ok &= writeFile(out.filePath("MAINICON.ico"), ico4(gulpoIcon()));
     return ok ? 0 : 1;
 }
