@@ -431,10 +431,14 @@ def test_gulpo_child_mode(build):
         # Fed by keyboard, full screen.
         focus(game.window)
         feed_by_keyboard(game)
-        # The parent's hold on 終了 ends it as 終了 does.
+        # The parent's hold on 終了 opens the parent's choice; 「ゲームを終わる」,
+        # two Tabs from 「つづける」, ends the game. The hold itself takes three
+        # seconds; the rest is room for a busy machine.
         xdotool("mousemove", *end, "mousedown", 1)
-        check_ends_with_status_0(game.process, "holding 終了 for three seconds")
+        time.sleep(4)
         xdotool("mouseup", 1)
+        xdotool("key", "--delay", "100", "Tab", "Tab", "Return")
+        check_ends_with_status_0(game.process, "holding 終了 for three seconds and 「ゲームを終わる」")
         check(not pathlib.Path(config, "tenro-gulpo", "gulpo.ini").exists() or
               "child" not in pathlib.Path(config, "tenro-gulpo", "gulpo.ini").read_text(),
               "gulpo --child kept child mode in the settings")
