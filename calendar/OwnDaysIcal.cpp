@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
@@ -147,19 +148,11 @@ struct Read
     QString failure;
 };
 
-// The file as libical reads it, or why it is not an iCalendar file we take.
-Read readCalendar(const QString &fileName, bool strict)
+// A file's bytes as libical reads them, or why they are not an iCalendar
+// file we take. Whether there is a file, and its size, the program has seen.
+Read parseCalendar(const QByteArray &bytes, bool strict)
 {
     quietLibical();
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        return {nullptr, QStringLiteral("ファイルではありません")};
-    if (info.size() > owndays::MaxFileSize)
-        return {nullptr, QStringLiteral("大きすぎます")};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {nullptr, QString::fromLocal8Bit(std::strerror(errno))};
-    const QByteArray bytes = file.read(owndays::MaxFileSize + 1);
     if (bytes.size() > owndays::MaxFileSize)
         return {nullptr, QStringLiteral("大きすぎます")};
     if (bytes.trimmed().isEmpty())
@@ -223,10 +216,12 @@ OwnDaysIcal::OwnDaysIcal()
 
 OwnDaysIcal::~OwnDaysIcal() = default;
 
-QString OwnDaysIcal::load(const QString &fileName)
+QString OwnDaysIcal::load(const QByteArray &bytes)
 {
     m_calendar = std::make_unique<Calendar>(newCalendar());
-    const Read read = readCalendar(fileName, true);
+    Read read;
+    if (!bytes.isEmpty())
+        read = parseCalendar(bytes, true);
     if (read.calendar)
         m_calendar = std::make_unique<Calendar>(read.calendar);
     reindex();
@@ -354,7 +349,8 @@ QList<owndays::Day> OwnDaysIcal::daysOn(QDate date)
         indexYear(date.year());
     for (const int i : m_byDay[size_t(date.dayOfYear())]) {
         const Event &event = m_events[size_t(i)];
-        days << owndays::Day{event.uid, date, event.name, event.repeat == Event::Repeat::Yearly};
+        days << owndays::Day{event.uid, date, event.name, event.repeat == Event::Repeat::Yearly,
+                             event.repeat != Event::Repeat::Once};
     }
     return days;
 }
@@ -378,10 +374,46 @@ QByteArray OwnDaysIcal::text() const
     return textOf(m_calendar->root);
 }
 
-platform::WriteResult OwnDaysIcal::add(QDate date, const QString &name, bool yearly, const owndays::Write &write)
+namespace {
+
+int sequenceOf(icalcomponent *event)
+{
+    return icalcomponent_get_first_property(event, ICAL_SEQUENCE_PROPERTY) ? icalcomponent_get_sequence(event) : 0;
+}
+
+// What a change says to other calendars: this version is new, made now.
+void stamp(icalcomponent *event, int sequence)
+{
+    const icaltimetype now = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+    icalcomponent_set_dtstamp(event, now);
+    while (icalproperty *old = icalcomponent_get_first_property(event, ICAL_LASTMODIFIED_PROPERTY)) {
+        icalcomponent_remove_property(event, old);
+        icalproperty_free(old);
+    }
+    icalcomponent_add_property(event, icalproperty_new_lastmodified(now));
+    icalcomponent_set_sequence(event, sequence);
+}
+
+QList<icalcomponent *> eventsWithUid(icalcomponent *calendar, const QString &uid)
+{
+    QList<icalcomponent *> found;
+    const QByteArray wanted = uid.toUtf8();
+    for (icalcomponent *c : components(calendar, ICAL_VEVENT_COMPONENT))
+        if (wanted == QByteArray(icalcomponent_get_uid(c) ? icalcomponent_get_uid(c) : ""))
+            found << c;
+    return found;
+}
+
+icalproperty *yearlyRule()
+{
+    return icalproperty_new_rrule(icalrecurrencetype_from_string("FREQ=YEARLY"));
+}
+
+} // namespace
+
+std::optional<QByteArray> OwnDaysIcal::withAdded(const QString &uid, QDate date, const QString &name, bool yearly)
 {
     icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tenro");
     icalcomponent_set_uid(event, uid.toUtf8().constData());
     icalcomponent_set_dtstamp(event, icaltime_current_time_with_zone(icaltimezone_get_utc_timezone()));
     icaltimetype day = icaltime_null_date();
@@ -391,73 +423,94 @@ platform::WriteResult OwnDaysIcal::add(QDate date, const QString &name, bool yea
     icalcomponent_set_dtstart(event, day);
     icalcomponent_set_summary(event, name.toUtf8().constData());
     if (yearly)
-        icalcomponent_add_property(event, icalproperty_new_rrule(icalrecurrencetype_from_string("FREQ=YEARLY")));
+        icalcomponent_add_property(event, yearlyRule());
     icalcomponent_add_component(m_calendar->root, event);
-    const platform::WriteResult written = write(text());
-    if (!written.ok()) {
-        icalcomponent_remove_component(m_calendar->root, event);
-        icalcomponent_free(event);
-    }
     reindex();
-    return written;
+    return text();
 }
 
-platform::WriteResult OwnDaysIcal::edit(const QString &uid, const QString &name, bool yearly,
-                                        const owndays::Write &write)
+std::optional<QByteArray> OwnDaysIcal::withEdited(const QString &uid, const QString &name, bool yearly)
 {
-    const auto found = std::find_if(m_events.begin(), m_events.end(), [&](const Event &event) {
-        return event.uid == uid && !icalcomponent_get_first_property(event.component, ICAL_RECURRENCEID_PROPERTY);
-    });
-    if (found == m_events.end())
-        return {};
-    icalcomponent *event = found->component;
-    icalcomponent *before = icalcomponent_new_clone(event);
+    icalcomponent *event = nullptr;
+    for (icalcomponent *c : eventsWithUid(m_calendar->root, uid))
+        if (!event && !icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+            event = c;
+    if (!event)
+        return std::nullopt;
+    const auto found = std::find_if(m_events.begin(), m_events.end(),
+                                    [&](const Event &e) { return e.component == event; });
+    const bool wasYearly = found != m_events.end() && found->repeat == Event::Repeat::Yearly;
     icalcomponent_set_summary(event, name.toUtf8().constData());
-    if (yearly != (found->repeat == Event::Repeat::Yearly)) {
+    if (yearly != wasYearly) {
         while (icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
             icalcomponent_remove_property(event, rule);
             icalproperty_free(rule);
         }
         if (yearly)
-            icalcomponent_add_property(event, icalproperty_new_rrule(icalrecurrencetype_from_string("FREQ=YEARLY")));
+            icalcomponent_add_property(event, yearlyRule());
     }
-    const platform::WriteResult written = write(text());
-    if (written.ok()) {
-        icalcomponent_free(before);
-    } else {
-        icalcomponent_remove_component(m_calendar->root, event);
-        icalcomponent_free(event);
-        icalcomponent_add_component(m_calendar->root, before);
-    }
+    stamp(event, sequenceOf(event) + 1);
     reindex();
-    return written;
+    return text();
 }
 
-platform::WriteResult OwnDaysIcal::remove(const QString &uid, const owndays::Write &write)
+std::optional<QByteArray> OwnDaysIcal::withRemoved(const QString &uid)
 {
-    QList<icalcomponent *> removed;
-    for (const Event &event : m_events)
-        if (event.uid == uid && !removed.contains(event.component))
-            removed << event.component;
-    if (removed.isEmpty())
-        return {};
-    for (icalcomponent *event : removed)
-        icalcomponent_remove_component(m_calendar->root, event);
-    const platform::WriteResult written = write(text());
-    for (icalcomponent *event : removed) {
-        if (written.ok())
-            icalcomponent_free(event);
-        else
-            icalcomponent_add_component(m_calendar->root, event);
-    }
-    reindex();
-    return written;
+    return withReplaced(uid, {}, false);
 }
 
-owndays::Imported OwnDaysIcal::import(const QString &fileName, const owndays::Write &write)
+std::optional<QByteArray> OwnDaysIcal::withReplaced(const QString &uid, const QByteArray &events, bool touched)
 {
-    owndays::Imported result;
-    const Read read = readCalendar(fileName, false);
+    const QList<icalcomponent *> old = eventsWithUid(m_calendar->root, uid);
+    QList<icalcomponent *> replacements;
+    if (!events.trimmed().isEmpty()) {
+        quietLibical();
+        const QByteArray text = "BEGIN:VCALENDAR\r\n" + events + "END:VCALENDAR\r\n";
+        if (icalcomponent *read = icalparser_parse_string(text.constData())) {
+            if (icalcomponent_isa(read) == ICAL_VCALENDAR_COMPONENT)
+                for (icalcomponent *c : components(read, ICAL_VEVENT_COMPONENT)) {
+                    icalcomponent_remove_component(read, c);
+                    replacements << c;
+                }
+            icalcomponent_free(read);
+        }
+    }
+    if (old.isEmpty() && replacements.isEmpty())
+        return std::nullopt;
+    int sequence = 0;
+    for (icalcomponent *c : old) {
+        sequence = std::max(sequence, sequenceOf(c));
+        icalcomponent_remove_component(m_calendar->root, c);
+        icalcomponent_free(c);
+    }
+    for (icalcomponent *c : replacements) {
+        icalcomponent_set_uid(c, uid.toUtf8().constData());
+        if (touched)
+            stamp(c, std::max(sequence, sequenceOf(c)) + 1);
+        icalcomponent_add_component(m_calendar->root, c);
+    }
+    reindex();
+    return text();
+}
+
+QList<QByteArray> OwnDaysIcal::eventsOf(const QStringList &uids) const
+{
+    QList<QByteArray> texts(uids.size());
+    QHash<QByteArray, qsizetype> places;
+    for (qsizetype i = 0; i < uids.size(); ++i)
+        places.insert(uids[i].toUtf8(), i);
+    for (icalcomponent *c : components(m_calendar->root, ICAL_VEVENT_COMPONENT)) {
+        const auto place = places.constFind(QByteArray(icalcomponent_get_uid(c) ? icalcomponent_get_uid(c) : ""));
+        if (place != places.cend())
+            texts[*place] += textOf(c);
+    }
+    return texts;
+}
+
+owndays::Merged OwnDaysIcal::withImported(const QByteArray &bytes)
+{
+    owndays::Merged result;
+    const Read read = parseCalendar(bytes, false);
     if (!read.calendar) {
         result.failure = read.failure;
         return result;
@@ -467,7 +520,7 @@ owndays::Imported OwnDaysIcal::import(const QString &fileName, const owndays::Wr
     for (icalcomponent *c : components(m_calendar->root, ICAL_VEVENT_COMPONENT))
         uids.insert(fromUtf8(icalcomponent_get_uid(c)));
     QList<icalcomponent *> added;
-    QSet<QString> addedUids;
+    QSet<QString> already;
     for (icalcomponent *c : components(other.root, ICAL_VEVENT_COMPONENT)) {
         if (!dateOf(icalcomponent_get_dtstart(c)).isValid())
             continue;
@@ -482,12 +535,15 @@ owndays::Imported OwnDaysIcal::import(const QString &fileName, const owndays::Wr
             icalcomponent_set_uid(copy, uid.toUtf8().constData());
         }
         if (uids.contains(uid)) {
+            already.insert(uid);
             icalcomponent_free(copy);
             continue;
         }
-        addedUids.insert(uid);
+        if (!result.added.contains(uid))
+            result.added << uid;
         added << copy;
     }
+    result.already = int(already.size());
     if (added.isEmpty())
         return result;
     // The time zones the new events may name, unless one of that name is here.
@@ -504,15 +560,7 @@ owndays::Imported OwnDaysIcal::import(const QString &fileName, const owndays::Wr
     }
     for (icalcomponent *c : added)
         icalcomponent_add_component(m_calendar->root, c);
-    result.written = write(text());
-    if (result.written.ok()) {
-        result.added = int(addedUids.size());
-    } else {
-        for (icalcomponent *c : added) {
-            icalcomponent_remove_component(m_calendar->root, c);
-            icalcomponent_free(c);
-        }
-    }
     reindex();
+    result.text = text();
     return result;
 }

@@ -6,8 +6,13 @@
 #include "FailingWrites.h"
 #include "FileBytes.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +71,13 @@ private slots:
     void import();
     void importUnreadable();
     void largeFiles();
+    void changesMadeToTheFileAsItIs();
+    void sameEventChangedElsewhere();
+    void editStampsTheEvent();
+    void backupsAreNeverReplaced();
+    void leftoversOfAnInterruptedSave();
+    void undo();
+    void importCounts();
 
 private:
     QTemporaryDir m_dir;
@@ -361,6 +373,209 @@ void tst_OwnDays::largeFiles()
     // And one cut short is no calendar at all.
     writeBytes(m_file, text.left(text.size() - 40));
     QCOMPARE(days.load(m_file), QStringLiteral("iCalendar のファイルではありません"));
+}
+
+// Two windows and another program on one file: each change is made to the
+// file as it is then, and nothing another wrote is lost.
+void tst_OwnDays::changesMadeToTheFileAsItIs()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    OwnDays first;
+    OwnDays second;
+    QCOMPARE(first.load(m_file), QString());
+    QCOMPARE(second.load(m_file), QString());
+    QVERIFY(first.add({2026, 7, 1}, QStringLiteral("一つ目の窓"), false).ok());
+    QVERIFY(second.add({2026, 7, 2}, QStringLiteral("二つ目の窓"), false).ok());
+    // Another program adds an event, as a script would.
+    QByteArray bytes = testing::readAll(m_file);
+    bytes.replace("END:VCALENDAR", "BEGIN:VEVENT\r\nUID:script@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                                   "DTSTART;VALUE=DATE:20260703\r\nSUMMARY:スクリプト\r\nEND:VEVENT\r\nEND:VCALENDAR");
+    writeBytes(m_file, bytes);
+    QVERIFY(first.add({2026, 7, 4}, QStringLiteral("また一つ目"), false).ok());
+    QVERIFY(second.remove(QStringLiteral("dentist@example.org")).ok());
+
+    OwnDays after;
+    QCOMPARE(after.load(m_file), QString());
+    QStringList names;
+    for (const OwnDays::Day &day : after.daysIn(2026, 2026))
+        names << day.name;
+    QCOMPARE(names, (QStringList{QStringLiteral("母の誕生日"), QStringLiteral("一つ目の窓"), QStringLiteral("二つ目の窓"),
+                                 QStringLiteral("スクリプト"), QStringLiteral("また一つ目")}));
+    // The window that made the last change holds what it wrote; the other sees it once it looks.
+    QCOMPARE(second.daysIn(2026, 2026).size(), 5);
+    QVERIFY(first.reload().changed);
+    QCOMPARE(first.daysIn(2026, 2026).size(), 5);
+    QCOMPARE(first.reload().changed, false);
+    QVERIFY(testing::readAll(m_file).contains("BEGIN:VTODO"));
+}
+
+void tst_OwnDays::sameEventChangedElsewhere()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    const QString mother = QStringLiteral("mother@example.org");
+    OwnDays here;
+    OwnDays there;
+    QCOMPARE(here.load(m_file), QString());
+    QCOMPARE(there.load(m_file), QString());
+    QVERIFY(there.edit(mother, QStringLiteral("母の誕生日 (あちら)"), true).notice.isEmpty());
+
+    // An edit of what was changed since: both versions stay, and it says so.
+    const OwnDays::Saved edited = here.edit(mother, QStringLiteral("母の誕生日 (こちら)"), true);
+    QVERIFY(edited.ok());
+    QVERIFY2(edited.notice.contains(QStringLiteral("両方を残しました")), qPrintable(edited.notice));
+    QCOMPARE(namesOn(here, {2026, 5, 20}), (QStringList{QStringLiteral("母の誕生日 (あちら)"), QStringLiteral("母の誕生日 (こちら)")}));
+
+    // A removal of what was changed since removes nothing.
+    QVERIFY(there.edit(QStringLiteral("dentist@example.org"), QStringLiteral("歯医者 (移動)"), false).ok());
+    const QByteArray before = testing::readAll(m_file);
+    const OwnDays::Saved removed = here.remove(QStringLiteral("dentist@example.org"));
+    QVERIFY(removed.ok());
+    QVERIFY(!removed.notice.isEmpty());
+    QCOMPARE(testing::readAll(m_file), before);
+    QCOMPARE(namesOn(here, {2026, 6, 12}), QStringList{QStringLiteral("歯医者 (移動)")});
+
+    // An edit of what was removed since brings the user's version back.
+    QVERIFY(there.remove(QStringLiteral("dentist@example.org")).ok());
+    const OwnDays::Saved again = here.edit(QStringLiteral("dentist@example.org"), QStringLiteral("歯医者 (こちら)"), false);
+    QVERIFY(again.ok());
+    QVERIFY2(again.notice.contains(QStringLiteral("削除されていた")), qPrintable(again.notice));
+    QCOMPARE(namesOn(here, {2026, 6, 12}), QStringList{QStringLiteral("歯医者 (こちら)")});
+}
+
+// An edit tells other calendars it is the newer version.
+void tst_OwnDays::editStampsTheEvent()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    const QString mother = QStringLiteral("mother@example.org");
+    const auto event = [this] {
+        QByteArray text = testing::readAll(m_file);
+        text = text.mid(text.indexOf("UID:mother@example.org"));
+        return text.left(text.indexOf("END:VEVENT"));
+    };
+    QVERIFY(days.edit(mother, QStringLiteral("母の還暦"), true).ok());
+    QVERIFY2(event().contains("SEQUENCE:1\r\n"), event().constData());
+    QVERIFY(!event().contains("DTSTAMP:20250101T000000Z"));
+    const QRegularExpression utcTime(QStringLiteral("(DTSTAMP|LAST-MODIFIED):(\\d{8}T\\d{6}Z)\r\n"));
+    QStringList stamps;
+    for (const QRegularExpressionMatch &m : utcTime.globalMatch(QString::fromUtf8(event())))
+        stamps << m.captured(2);
+    QCOMPARE(stamps.size(), 2);
+    QCOMPARE(stamps.first(), stamps.last());
+    QVERIFY(stamps.first() >= QDateTime::currentDateTimeUtc().addSecs(-60).toString(QStringLiteral("yyyyMMddThhmmssZ")));
+    QVERIFY(days.edit(mother, QStringLiteral("母の誕生日"), false).ok());
+    QVERIFY(event().contains("SEQUENCE:2\r\n"));
+    QCOMPARE(event().count("LAST-MODIFIED"), 1);
+}
+
+// A refused file is moved aside to a name of its own each time: no backup
+// replaces another.
+void tst_OwnDays::backupsAreNeverReplaced()
+{
+    const QByteArray firstDamaged = testing::readAll(TestData + QStringLiteral("/days-truncated.ics"));
+    const QByteArray secondDamaged = testing::readAll(TestData + QStringLiteral("/days-bad-date.ics"));
+    const QByteArray thirdDamaged = "not a calendar";
+    for (const QByteArray &damaged : {firstDamaged, secondDamaged, thirdDamaged}) {
+        writeBytes(m_file, damaged);
+        OwnDays days;
+        QVERIFY(!days.load(m_file).isEmpty());
+        QVERIFY(days.add({2026, 5, 20}, QStringLiteral("母の誕生日"), true).ok());
+    }
+    QCOMPARE(testing::readAll(m_file + QStringLiteral(".damaged")), firstDamaged);
+    QCOMPARE(testing::readAll(m_file + QStringLiteral(".damaged.1")), secondDamaged);
+    QCOMPARE(testing::readAll(m_file + QStringLiteral(".damaged.2")), thirdDamaged);
+    // A file refused at load but mended by another since is changed, not moved.
+    writeBytes(m_file, "broken");
+    OwnDays days;
+    QVERIFY(!days.load(m_file).isEmpty());
+    QVERIFY(QFile::remove(m_file));
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    QVERIFY(days.add({2026, 8, 1}, QStringLiteral("引っ越し"), false).ok());
+    QVERIFY(!QFile::exists(m_file + QStringLiteral(".damaged.3")));
+    QCOMPARE(componentsKept(TestData + QStringLiteral("/days-family.ics"), m_file), QString());
+}
+
+// What a save cut short before its rename left is removed at the next load,
+// unless a window is saving at that moment.
+void tst_OwnDays::leftoversOfAnInterruptedSave()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    const QFileInfo info(m_file);
+    const QString left = info.dir().filePath(QStringLiteral(".%1.1a2b3c4d~").arg(info.fileName()));
+    const QString other = info.dir().filePath(QStringLiteral(".other.ics.1a2b3c4d~"));
+    writeBytes(left, "BEGIN:VCALENDAR\r\n");
+    writeBytes(other, "x");
+    {
+        QLockFile saving(m_file + QStringLiteral(".lock"));
+        QVERIFY(saving.tryLock(0));
+        OwnDays days;
+        QCOMPARE(days.load(m_file), QString());
+        QVERIFY(QFile::exists(left));
+    }
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    QVERIFY(!QFile::exists(left));
+    QVERIFY(QFile::exists(other));
+    QVERIFY(!QFile::exists(m_file + QStringLiteral(".lock")));
+}
+
+// Undo puts the events back as they were before the last change, made to the
+// file as it is then; what another changed since stays.
+void tst_OwnDays::undo()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    QVERIFY(!days.canUndo());
+    QVERIFY(days.add({2026, 7, 1}, QStringLiteral("追加"), false).ok());
+    QVERIFY(days.edit(QStringLiteral("mother@example.org"), QStringLiteral("母の還暦"), false).ok());
+    QVERIFY(days.remove(QStringLiteral("dentist@example.org")).ok());
+    const OwnDays::Imported imported = days.import(TestData + QStringLiteral("/import-company.ics"));
+    QCOMPARE(imported.added, 4);
+
+    QVERIFY(days.undo().ok());
+    QVERIFY(!days.hasDayOn({2030, 4, 1}));
+    QVERIFY(days.undo().ok());
+    QCOMPARE(namesOn(days, {2026, 6, 12}), QStringList{QStringLiteral("歯医者")});
+    QVERIFY(days.undo().ok());
+    QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
+    QVERIFY(days.daysOn({2027, 5, 20}).first().yearly);
+    // Put back as a newer version, so that other calendars take it.
+    QVERIFY(testing::readAll(m_file).contains("SEQUENCE:2"));
+    QVERIFY(days.undo().ok());
+    QVERIFY(!days.hasDayOn({2026, 7, 1}));
+    QVERIFY(!days.canUndo());
+    OwnDays again;
+    QCOMPARE(again.load(m_file), QString());
+    QCOMPARE(again.daysIn(2026, 2026).size(), 2);
+
+    // Another program changed the day since: undo leaves it and says so.
+    QVERIFY(days.add({2026, 7, 1}, QStringLiteral("追加"), false).ok());
+    const QString uid = days.daysOn({2026, 7, 1}).first().uid;
+    QVERIFY(again.reload().changed);
+    QVERIFY(again.edit(uid, QStringLiteral("あちらで変えた"), false).ok());
+    const OwnDays::Saved undone = days.undo();
+    QVERIFY(undone.ok());
+    QVERIFY2(undone.notice.contains(QStringLiteral("1 件")), qPrintable(undone.notice));
+    QCOMPARE(namesOn(days, {2026, 7, 1}), QStringList{QStringLiteral("あちらで変えた")});
+}
+
+// An import says what it added and what was there already.
+void tst_OwnDays::importCounts()
+{
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    const OwnDays::Imported first = days.import(TestData + QStringLiteral("/import-company.ics"));
+    QCOMPARE(first.added, 4);
+    QCOMPARE(first.already, 0);
+    const OwnDays::Imported second = days.import(TestData + QStringLiteral("/import-company.ics"));
+    QCOMPARE(second.added, 0);
+    QCOMPARE(second.already, 4);
+    const OwnDays::Imported own = days.import(TestData + QStringLiteral("/days-family.ics"));
+    QCOMPARE(own.added, 0);
+    QCOMPARE(own.already, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_OwnDays)

@@ -6,6 +6,7 @@
 #include "Holidays.h"
 #include "OwnDayDialog.h"
 #include "OwnDaysMenu.h"
+#include "SafeFile.h"
 #include "TCalendar.h"
 
 #include "ApplicationTestMain.h"
@@ -118,6 +119,10 @@ private slots:
     void badFileAtStart();
     void failedWriteSaysSo();
     void savedPageNamesThem();
+    void showsWhatOthersWrite();
+    void removingRepeatingDayAsks();
+    void undoKey();
+    void importTellsCounts();
 
 private:
     void start();
@@ -454,6 +459,100 @@ void tst_OwnDaysWindow::savedPageNamesThem()
     const QImage marked = savedPage(QStringLiteral("marked.png"));
     QVERIFY(hasColour(marked, marked.rect(), yearpage::OwnDayColour));
     QCOMPARE(m_boxes.count(), 0);
+}
+
+// What another program writes to days.ics while the window is open is shown
+// without a click: after an atomic replace as a safe save does it, after a
+// write in place, and after the file is removed.
+void tst_OwnDaysWindow::showsWhatOthersWrite()
+{
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true)));
+    start();
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    QVERIFY(platform::writeFileSafely(daysFile(), calendarOf(allDay("m", "19600520", "母の誕生日", true)
+                                                             + allDay("s", "20260521", "スクリプト", false)))
+                .ok());
+    QTRY_COMPARE_WITH_TIMEOUT(description(5, 21), holidays::dayDescription({2026, 5, 21}) + QStringLiteral(" スクリプト"), 5000);
+    // Watched again after the rename: a second write is seen too.
+    writeDays(calendarOf(allDay("s", "20260521", "スクリプト", false)));
+    QTRY_COMPARE_WITH_TIMEOUT(description(5, 20), holidays::dayDescription({2026, 5, 20}), 5000);
+    QVERIFY(hasColour(shot(Form1->calendar(5)), cellOfDay(Form1->calendar(5), 21), DayColours::OwnDay));
+    QVERIFY(QFile::remove(daysFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(description(5, 21), holidays::dayDescription({2026, 5, 21}), 5000);
+    QCOMPARE(m_boxes.count(), 0);
+}
+
+void tst_OwnDaysWindow::removingRepeatingDayAsks()
+{
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true) + allDay("o", "20260520", "一度だけ", false)));
+    start();
+    OwnDaysMenu *days = Form1->ownDays();
+    QList<QString> asked;
+    bool answer = false;
+    days->confirmRemove = [&](const OwnDays::Day &day) {
+        asked << day.name;
+        return answer;
+    };
+    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(0));
+    QCOMPARE(asked, QList<QString>{QStringLiteral("母の誕生日")});
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日 一度だけ"));
+    // A day that does not repeat goes without a question.
+    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(1));
+    QCOMPARE(asked.size(), 1);
+    answer = true;
+    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(0));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
+
+    // The box itself, answered with its default: nothing removed.
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true)));
+    start();
+    Form1->ownDays()->RemoveDay(Form1->ownDays()->days().daysOn({2026, 5, 20}).at(0));
+    QCOMPARE(m_boxes.count(), 1);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("すべての年から削除しますか")), qPrintable(m_boxes.last().text));
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+}
+
+// Ctrl+Z takes back the last change to the own days; in the year box it is
+// the box's own, as ever.
+void tst_OwnDaysWindow::undoKey()
+{
+    start();
+    OwnDaysMenu *days = Form1->ownDays();
+    QVERIFY(!days->actUndoDays->isEnabled());
+    answerDay(QStringLiteral("母の誕生日"), true);
+    days->AddDay({2026, 5, 20});
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    QVERIFY(days->actUndoDays->isEnabled());
+    openMenuOn(5, 20);
+    QVERIFY(testing::TenroFixture::contextMenu()->actions().contains(days->actUndoDays));
+    testing::TenroFixture::contextMenu()->close();
+
+    // In the year box, the box's undo.
+    auto *yearBox = Form1->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    QVERIFY(yearBox);
+    yearBox->setFocus();
+    QTest::keyClick(yearBox, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    Form1->calendar(5)->setFocus();
+    QTest::keyClick(Form1->calendar(5), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
+    QVERIFY(!bytesOf(daysFile()).contains("BEGIN:VEVENT"));
+    QVERIFY(!days->actUndoDays->isEnabled());
+    QCOMPARE(m_boxes.count(), 0);
+}
+
+void tst_OwnDaysWindow::importTellsCounts()
+{
+    writeDays(bytesOf(TestData + QStringLiteral("/days-family.ics")));
+    start();
+    QStringList told;
+    Form1->ownDays()->tell = [&](const QString &text) { told << text; };
+    Form1->ownDays()->chooseImportFile = [] { return TestData + QStringLiteral("/import-company.ics"); };
+    Form1->ownDays()->ImportDays();
+    Form1->ownDays()->ImportDays();
+    QCOMPARE(told, (QStringList{QStringLiteral("4 件の予定を加えました。0 件はすでにありました"),
+                                QStringLiteral("0 件の予定を加えました。4 件はすでにありました")}));
 }
 
 APPLICATION_TEST_MAIN(tst_OwnDaysWindow)
