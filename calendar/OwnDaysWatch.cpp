@@ -18,9 +18,14 @@ OwnDaysWatch::OwnDaysWatch(const QString &fileName, QObject *parent)
 
 void OwnDaysWatch::arm()
 {
-    const QString folder = QFileInfo(m_fileName).absolutePath();
-    if (QFileInfo(folder).isDir() && !m_watcher.directories().contains(folder))
-        m_watcher.addPath(folder);
+    // The file's folder, or where it is not made yet the nearest folder
+    // above it that is, watched until it comes.
+    QFileInfo folder(QFileInfo(m_fileName).absolutePath());
+    while (!folder.isDir() && !folder.isRoot())
+        folder = QFileInfo(folder.absolutePath());
+    const QString watched = folder.absoluteFilePath();
+    if (folder.isDir() && !m_watcher.directories().contains(watched))
+        m_watcher.addPath(watched);
     if (QFileInfo::exists(m_fileName) && !m_watcher.files().contains(m_fileName))
         m_watcher.addPath(m_fileName);
 }
