@@ -43,6 +43,7 @@ QString OwnDays::load(const QString &fileName)
     m_fileName = fileName;
     m_loadFailed = false;
     m_bytes.clear();
+    m_readFailure.clear();
     m_store.reset();
     m_undo.clear();
     owndaysfile::removeLeftovers(fileName);
@@ -50,6 +51,7 @@ QString OwnDays::load(const QString &fileName)
     if (read.missing)
         return {};
     m_bytes = read.bytes;
+    m_readFailure = read.failure;
     QString failure = read.failure;
     if (failure.isEmpty())
         failure = makeStore() ? m_store->load(read.bytes) : NoModule;
@@ -64,16 +66,17 @@ OwnDays::Reloaded OwnDays::reload()
         // Removed by another program: no days, as at a start without the file.
         const bool had = !m_bytes.isEmpty() || m_loadFailed;
         m_bytes.clear();
+        m_readFailure.clear();
         m_loadFailed = false;
         if (m_store)
             m_store->load({});
         return {had, {}};
     }
-    if (read.failure.isEmpty() && read.bytes == m_bytes && !m_loadFailed)
+    // As last seen (refused as before: said already).
+    if (read.bytes == m_bytes && read.failure == m_readFailure)
         return {};
-    if (read.failure.isEmpty() && read.bytes == m_bytes)
-        return {}; // refused as before: said already
     m_bytes = read.bytes;
+    m_readFailure = read.failure;
     QString failure = read.failure;
     if (failure.isEmpty())
         failure = makeStore() ? m_store->load(read.bytes) : NoModule;
@@ -110,6 +113,7 @@ OwnDays::Saved OwnDays::change(const QStringList &touched, const std::function<A
     if (!refused && (read.bytes != m_bytes || m_loadFailed))
         refused = !m_store->load(read.bytes).isEmpty();
     m_bytes = read.bytes;
+    m_readFailure = read.missing ? QString() : read.failure;
     m_loadFailed = refused;
     if (refused)
         m_store->load({}); // the change starts a new calendar; the file is kept aside
@@ -128,6 +132,7 @@ OwnDays::Saved OwnDays::change(const QStringList &touched, const std::function<A
             return {{failure}, {}};
         }
         m_bytes.clear();
+        m_readFailure.clear();
         m_loadFailed = false;
     }
     const platform::WriteResult written = platform::writeFileSafely(m_fileName, *applied.text);
@@ -136,12 +141,15 @@ OwnDays::Saved OwnDays::change(const QStringList &touched, const std::function<A
         return {written, {}};
     }
     m_bytes = *applied.text;
+    m_readFailure.clear();
     if (undoable) {
         Step step{touched + applied.added, before, {}};
         while (step.before.size() < step.uids.size())
             step.before << QByteArray();
         step.after = m_store->eventsOf(step.uids);
         m_undo.push_back(step);
+        if (m_undo.size() > size_t(UndoSteps))
+            m_undo.erase(m_undo.begin());
     }
     return {written, applied.notice};
 }

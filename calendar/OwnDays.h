@@ -104,7 +104,9 @@ public:
     Imported import(const QString &fileName);
 
     // Whether there is a change to undo, and undoing the last: its events
-    // are put back as they were, unless changed elsewhere since.
+    // are put back as they were, unless changed elsewhere since. The last
+    // UndoSteps changes are kept.
+    static constexpr int UndoSteps = 50;
     bool canUndo() const { return !m_undo.empty(); }
     Saved undo();
 
@@ -134,7 +136,8 @@ private:
     Saved change(const QStringList &touched, const std::function<Applied(owndays::Store &)> &apply, bool undoable);
 
     QString m_fileName;
-    QByteArray m_bytes; // the file's bytes as last read or written
+    QByteArray m_bytes;      // the file's bytes as last read or written
+    QString m_readFailure;   // why the file could not be read, when last looked at
     bool m_loadFailed = false;
     std::unique_ptr<owndays::Store> m_store;
     std::vector<Step> m_undo;

@@ -78,6 +78,7 @@ private slots:
     void leftoversOfAnInterruptedSave();
     void undo();
     void importCounts();
+    void reloadSaysEachStateOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -576,6 +577,31 @@ void tst_OwnDays::importCounts()
     const OwnDays::Imported own = days.import(TestData + QStringLiteral("/days-family.ics"));
     QCOMPARE(own.added, 0);
     QCOMPARE(own.already, 2);
+}
+
+// Looking at the file again tells of a change once: a file refused as before
+// is not said again, one mended or removed is.
+void tst_OwnDays::reloadSaysEachStateOnce()
+{
+    writeBytes(m_file, "not a calendar");
+    OwnDays days;
+    QVERIFY(!days.load(m_file).isEmpty());
+    QCOMPARE(days.reload().changed, false);
+    QVERIFY(QFile::resize(m_file, OwnDays::MaxFileSize + 1));
+    const OwnDays::Reloaded huge = days.reload();
+    QVERIFY(huge.changed);
+    QCOMPARE(huge.failure, QStringLiteral("大きすぎます"));
+    QCOMPARE(days.reload().changed, false);
+    QVERIFY(QFile::remove(m_file));
+    QVERIFY(QFile::copy(TestData + QStringLiteral("/days-family.ics"), m_file));
+    const OwnDays::Reloaded mended = days.reload();
+    QVERIFY(mended.changed);
+    QCOMPARE(mended.failure, QString());
+    QCOMPARE(namesOn(days, {2026, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
+    QVERIFY(QFile::remove(m_file));
+    QVERIFY(days.reload().changed);
+    QVERIFY(days.isEmpty());
+    QCOMPARE(days.reload().changed, false);
 }
 
 QTEST_GUILESS_MAIN(tst_OwnDays)
