@@ -858,28 +858,31 @@ def test_tenro_two_windows_and_a_script_share_own_days(build):
         app.origin = app.window.client()[:2]
         app.enter_year(str(year))
         wait_for_grids(app, year)
-    add_day_by_menu(first, year, 3, 3, "first")
-    poll(lambda: marked(first, Shot(), year, 3, 3) or None, "the first window's day in the first window")
-    raise_window(second)
-    poll(lambda: marked(second, Shot(), year, 3, 3) or None, "the first window's day in the second window")
-    # A script adds an event the way a plain program writes: in place.
-    text = path.read_text(encoding="utf-8")
-    check("first" in text, "the first window's day is not in days.ics")
-    event = (f"BEGIN:VEVENT\r\nUID:script@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
-             f"DTSTART;VALUE=DATE:{year}0305\r\nSUMMARY:script\r\nEND:VEVENT\r\n")
-    path.write_text(text.replace("END:VCALENDAR", event + "END:VCALENDAR"), encoding="utf-8", newline="")
-    add_day_by_menu(second, year, 3, 4, "second")
+    try:
+        add_day_by_menu(first, year, 3, 3, "first")
+        poll(lambda: marked(first, Shot(), year, 3, 3) or None, "the first window's day in the first window")
+        raise_window(second)
+        poll(lambda: marked(second, Shot(), year, 3, 3) or None, "the first window's day in the second window")
+        # A script adds an event the way a plain program writes: in place.
+        text = path.read_text(encoding="utf-8")
+        check("first" in text, "the first window's day is not in days.ics")
+        event = (f"BEGIN:VEVENT\r\nUID:script@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                 f"DTSTART;VALUE=DATE:{year}0305\r\nSUMMARY:script\r\nEND:VEVENT\r\n")
+        path.write_text(text.replace("END:VCALENDAR", event + "END:VCALENDAR"), encoding="utf-8", newline="")
+        add_day_by_menu(second, year, 3, 4, "second")
 
-    text = path.read_text(encoding="utf-8")
-    for name in ("first", "second", "script"):
-        check(f"SUMMARY:{name}" in text, f"{name}'s day was lost from days.ics:\n{text}")
-    started = time.monotonic()
-    for app in (second, first):
-        raise_window(app)
-        poll(lambda: all(marked(app, Shot(), year, 3, d) for d in (3, 4, 5)) or None,
-             "all three days in the window")
-    print(f"  both windows showed all three days {time.monotonic() - started:.2f} s after the last write",
-          flush=True)
+        text = path.read_text(encoding="utf-8")
+        for name in ("first", "second", "script"):
+            check(f"SUMMARY:{name}" in text, f"{name}'s day was lost from days.ics:\n{text}")
+        started = time.monotonic()
+        for app in (second, first):
+            raise_window(app)
+            poll(lambda: all(marked(app, Shot(), year, 3, d) for d in (3, 4, 5)) or None,
+                 "all three days in the window")
+        print(f"  both windows showed all three days {time.monotonic() - started:.2f} s after the last write",
+              flush=True)
+    finally:
+        path.unlink(missing_ok=True)   # the cases after this one start without own days
 
 
 CASES = [
