@@ -52,7 +52,7 @@ void showNote(QWidget *parent, const QString &text)
     note->setAttribute(Qt::WA_DeleteOnClose);
     note->setWindowTitle(QStringLiteral("記念日"));
     auto *layout = new QVBoxLayout(note);
-    auto *label = new QLabel(platform::withFullStop(text), note);
+    auto *label = new QLabel(text.endsWith(u'。') ? text : text + u'。', note);
     label->setObjectName(QStringLiteral("lblNote"));
     label->setWordWrap(true);
     layout->addWidget(label);
