@@ -188,6 +188,7 @@ void OwnDaysMenu::ImportDays()
         return;
     const OwnDays::Imported imported = m_days.import(fileName);
     if (!imported.failure.isEmpty()) {
+        emit changed(); // the file as it is now, read for the import
         platform::showError(QStringLiteral("%1 を読み込めませんでした: %2")
                                 .arg(platform::quotedText(QDir::toNativeSeparators(fileName)), imported.failure));
         return;
