@@ -64,6 +64,9 @@ public:
     // where the file cannot be read or the write fails.
     Imported import(const QString &fileName);
 
+    // What was left unread or cut short (OwnDaysStore.h), for one message.
+    QString notice() const { return m_store ? m_store->notice() : QString(); }
+
     // The iCalendar text as it would be written.
     QByteArray text();
 

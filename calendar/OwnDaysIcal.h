@@ -5,9 +5,15 @@
 
 #include "OwnDaysStore.h"
 
+#include <QStringList>
+
 #include <bitset>
 #include <memory>
 #include <vector>
+
+namespace owndays {
+class Expansion;
+}
 
 class OwnDaysIcal : public owndays::Store
 {
@@ -26,6 +32,7 @@ public:
     platform::WriteResult remove(const QString &uid, const owndays::Write &write) override;
     owndays::Imported import(const QString &fileName, const owndays::Write &write) override;
     QByteArray text() const override;
+    QString notice() const override;
 
 private:
     struct Event;
@@ -35,6 +42,9 @@ private:
     void indexYear(int year);
 
     std::unique_ptr<Calendar> m_calendar;
+    std::unique_ptr<owndays::Expansion> m_expansion;
+    QByteArray m_after; // the text after END:VCALENDAR, written back as read
+    QStringList m_skipped; // what the last load left unread
     std::vector<Event> m_events;
 
     int m_year = 0; // whose days the index holds; 0 = none yet

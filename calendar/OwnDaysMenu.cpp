@@ -44,6 +44,11 @@ OwnDaysMenu::OwnDaysMenu(QWidget *window, const QString &fileName)
         const QString message = QStringLiteral("記念日のファイル %1 を読めませんでした: %2")
                                     .arg(platform::quotedText(QDir::toNativeSeparators(fileName)), failure);
         QTimer::singleShot(0, this, [message] { platform::showError(message); });
+    } else if (const QString notice = m_days.notice(); !notice.isEmpty()) {
+        // Lines skipped: the rest is shown, and the message says what was left.
+        const QString message = QStringLiteral("記念日のファイル %1 の一部を読めませんでした: %2")
+                                    .arg(platform::quotedText(QDir::toNativeSeparators(fileName)), notice);
+        QTimer::singleShot(0, this, [message] { platform::showError(message); });
     }
 }
 

@@ -58,6 +58,9 @@ public:
     virtual platform::WriteResult remove(const QString &uid, const Write &write) = 0;
     virtual Imported import(const QString &fileName, const Write &write) = 0;
     virtual QByteArray text() const = 0;
+    // What the last load left unread and the rules cut so far, for one
+    // message; empty when all was read.
+    virtual QString notice() const { return {}; }
 };
 
 struct Module
