@@ -146,15 +146,17 @@ void OwnDaysIcal::indexYear(int year)
     m_lastDay = QDate(year, 12, 31).toJulianDay();
     m_expansion->markYear(year, [this](int i, int dayOfYear) {
         std::vector<int> &events = m_byDay[size_t(dayOfYear)];
-        // Most events come in order; one moved (RECURRENCE-ID) may come late.
-        if (events.empty() || (events.back() != i && std::find(events.begin(), events.end(), i) == events.end()))
+        if (events.empty() || events.back() != i)
             events.push_back(i);
         m_marked.set(size_t(dayOfYear));
     });
-    // The file's order on each day.
-    for (std::vector<int> &events : m_byDay)
-        if (events.size() > 1)
+    // Events come in the file's order, each once a day, but for an
+    // occurrence moved (RECURRENCE-ID) onto another event's day.
+    for (std::vector<int> &events : m_byDay) {
+        if (events.size() > 1 && !std::is_sorted(events.begin(), events.end()))
             std::sort(events.begin(), events.end());
+        events.erase(std::unique(events.begin(), events.end()), events.end());
+    }
 }
 
 bool OwnDaysIcal::hasDayOn(QDate date)

@@ -251,6 +251,9 @@ bool readableLine(const QByteArray &line, bool inTimezone)
 {
     if (line.startsWith(KeptPrefix))
         return false; // never ours to take from another file
+    // A carriage return inside a line: readers split it in different places.
+    if (unfolded(line).contains('\r'))
+        return false;
     const QByteArray text = unfolded(line);
     // Values libical takes without complaint but writes back as nothing.
     const qsizetype colon = text.indexOf(':');
@@ -335,15 +338,22 @@ Outline outline(const QByteArray &bytes)
                     found.pieces.push_back({line->begin, offset, false, false});
                 continue;
             }
+            const bool pieceOpen = open.size() > 1;
             open.resize(size_t(open.rend() - match) - 1);
+            if (pieceOpen && open.size() == 1) {
+                found.pieces.push_back({pieceBegin, offset, true, pieceTimezone});
+                continue;
+            }
+            // END:VCALENDAR closing a component left open: the piece ends
+            // before it.
+            if (pieceOpen && open.empty())
+                found.pieces.push_back({pieceBegin, line->begin, true, pieceTimezone});
             if (open.empty()) {
                 found.calendarEnd = line->begin;
                 found.after = offset;
                 found.afterLine = number;
                 return found;
             }
-            if (open.size() == 1)
-                found.pieces.push_back({pieceBegin, offset, true, pieceTimezone});
             continue;
         }
         if (open.size() == 1)
@@ -500,9 +510,15 @@ Reading readText(const QByteArray &original)
     }
     // An INTERVAL libical would cut to 16 bits (in a rule or not: the line
     // is looked at as a whole then).
-    for (qsizetype at = text.indexOf("INTERVAL="); at >= 0; at = text.indexOf("INTERVAL=", at + 1)) {
-        if (!intervalTooLarge(text, at))
-            continue;
+    const auto bareReturn = [&text](qsizetype at) { return at + 1 < text.size() && text[at + 1] != '\n'; };
+    std::vector<qsizetype> odd;
+    for (qsizetype at = text.indexOf('\r'); at >= 0; at = text.indexOf('\r', at + 1))
+        if (bareReturn(at))
+            odd.push_back(at);
+    for (qsizetype at = text.indexOf("INTERVAL="); at >= 0; at = text.indexOf("INTERVAL=", at + 1))
+        if (intervalTooLarge(text, at))
+            odd.push_back(at);
+    for (const qsizetype at : odd) {
         const auto piece = std::upper_bound(found.pieces.begin(), found.pieces.end(), at,
                                             [](qsizetype v, const Piece &p) { return v < p.begin; });
         if (piece != found.pieces.begin() && at < (piece - 1)->end) {
@@ -542,6 +558,25 @@ Reading readText(const QByteArray &original)
         std::stable_sort(read.skipped.begin(), read.skipped.end(), [](const QString &a, const QString &b) {
             return a.section(u' ', 0, 0).toInt() < b.section(u' ', 0, 0).toInt();
         });
+    }
+    // Whatever way a time zone's rule got past the above, one of days or
+    // less is never left for libical to work out.
+    for (icalcomponent *zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone;
+         zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        for (icalcomponent *part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
+             part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+            std::vector<icalproperty *> unreadable;
+            for (icalproperty *p = icalcomponent_get_first_property(part, ICAL_ANY_PROPERTY); p;
+                 p = icalcomponent_get_next_property(part, ICAL_ANY_PROPERTY))
+                if (!readable(p, true))
+                    unreadable.push_back(p);
+            for (icalproperty *p : unreadable) {
+                icalcomponent_remove_property(part, p);
+                icalproperty_free(p);
+            }
+            if (!unreadable.empty())
+                read.skipped << QStringLiteral("VTIMEZONE の読めない行");
+        }
     }
     read.calendar = calendar;
     return read;
