@@ -189,7 +189,11 @@ int CommandLine::runWithoutWindow() const
                 rows << daylist::Row{day.date, day.name, false};
             return rows;
         };
-        return finishOutput(daylist::write(format, firstYear, lastYear, daysOf, platform::writeOut));
+        const int status = finishOutput(daylist::write(format, firstYear, lastYear, daysOf, platform::writeOut));
+        // What was left unread or cut short, said once the list is out.
+        if (const QString notice = days.notice(); !notice.isEmpty())
+            platform::complain(programName, QStringLiteral("%1: %2").arg(days.fileName(), notice));
+        return status;
     }
     case Action::SavePage: {
         const QStringList weekdays = platform::TCalendar::weekdayNames(QLocale());

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -61,6 +62,15 @@ QString OwnDays::load(const QString &fileName)
 
 OwnDays::Reloaded OwnDays::reload()
 {
+    // What was left unread is said once: the file as written back by another
+    // window keeps the same lines unread, though maybe on other lines of the
+    // file. The rules cut come after it and are worked out anew as the years
+    // are shown.
+    const auto unplaced = [](QString notice) {
+        static const QRegularExpression place(QStringLiteral("\\d+ 行目"));
+        return notice.remove(place);
+    };
+    const QString said = unplaced(notice());
     const owndaysfile::Read read = owndaysfile::read(m_fileName);
     if (read.missing) {
         // Removed by another program: no days, as at a start without the file.
@@ -70,7 +80,7 @@ OwnDays::Reloaded OwnDays::reload()
         m_loadFailed = false;
         if (m_store)
             m_store->load({});
-        return {had, {}};
+        return {had, {}, {}};
     }
     // As last seen (refused as before: said already).
     if (read.bytes == m_bytes && read.failure == m_readFailure)
@@ -83,7 +93,8 @@ OwnDays::Reloaded OwnDays::reload()
     m_loadFailed = !failure.isEmpty();
     if (m_loadFailed && m_store)
         m_store->load({});
-    return {true, failure};
+    const QString now = notice();
+    return {true, failure, said.startsWith(unplaced(now)) ? QString() : now};
 }
 
 QList<OwnDays::Day> OwnDays::daysOn(QDate date)

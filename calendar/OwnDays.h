@@ -52,6 +52,7 @@ public:
     {
         bool changed = false; // the days are others than those held before
         QString failure;      // the file as it is now is refused: why
+        QString notice;       // read, but with parts left unread: notice()
     };
 
     OwnDays();
@@ -109,6 +110,10 @@ public:
     static constexpr int UndoSteps = 50;
     bool canUndo() const { return !m_undo.empty(); }
     Saved undo();
+
+    // What the file as last read left unread, and the rules cut short so
+    // far (OwnDaysStore.h), for one message; empty when all was read.
+    QString notice() const { return m_store && !m_loadFailed ? m_store->notice() : QString(); }
 
     // The iCalendar text as it would be written.
     QByteArray text();

@@ -5,9 +5,15 @@
 
 #include "OwnDaysStore.h"
 
+#include <QStringList>
+
 #include <bitset>
 #include <memory>
 #include <vector>
+
+namespace owndays {
+class Expansion;
+}
 
 class OwnDaysIcal : public owndays::Store
 {
@@ -27,6 +33,7 @@ public:
     owndays::Merged withImported(const QByteArray &bytes) override;
     QList<QByteArray> eventsOf(const QStringList &uids) const override;
     QByteArray text() const override;
+    QString notice() const override;
 
 private:
     struct Event;
@@ -36,6 +43,9 @@ private:
     void indexYear(int year);
 
     std::unique_ptr<Calendar> m_calendar;
+    std::unique_ptr<owndays::Expansion> m_expansion;
+    QByteArray m_after; // the text after END:VCALENDAR, written back as read
+    QStringList m_skipped; // what the last load left unread
     std::vector<Event> m_events;
 
     int m_year = 0; // whose days the index holds; 0 = none yet

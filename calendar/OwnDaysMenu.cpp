@@ -89,6 +89,8 @@ OwnDaysMenu::OwnDaysMenu(QWidget *window, const QString &fileName)
         const QString message = QStringLiteral("記念日のファイル %1 を読めませんでした: %2")
                                     .arg(platform::quotedText(QDir::toNativeSeparators(fileName)), failure);
         QTimer::singleShot(0, this, [message] { platform::showError(message); });
+    } else if (const QString notice = m_days.notice(); !notice.isEmpty()) {
+        QTimer::singleShot(0, this, [this, notice] { tellUnread(notice); });
     }
     m_watch = new OwnDaysWatch(fileName, this);
     connect(m_watch, &OwnDaysWatch::changed, this, [this] { platform::guarded([this] { ReloadDays(); }); });
@@ -213,6 +215,15 @@ void OwnDaysMenu::ReloadDays()
     if (!reloaded.failure.isEmpty())
         platform::showError(QStringLiteral("記念日のファイル %1 を読めませんでした: %2")
                                 .arg(platform::quotedText(QDir::toNativeSeparators(m_days.fileName())), reloaded.failure));
+    else if (!reloaded.notice.isEmpty())
+        tellUnread(reloaded.notice);
+}
+
+void OwnDaysMenu::tellUnread(const QString &notice)
+{
+    // Lines skipped: the rest is shown, and the message says what was left.
+    platform::showError(QStringLiteral("記念日のファイル %1 の一部を読めませんでした: %2")
+                            .arg(platform::quotedText(QDir::toNativeSeparators(m_days.fileName())), notice));
 }
 
 void OwnDaysMenu::saved(const OwnDays::Saved &result)

@@ -79,6 +79,8 @@ signals:
 
 private:
     void saved(const OwnDays::Saved &result);
+    // The one message of what the file, read, left unread (OwnDays::notice).
+    void tellUnread(const QString &notice);
 
     QWidget *m_window;
     OwnDays m_days;

@@ -50,7 +50,9 @@ QByteArray event(const daylist::Row &row, const icaltimetype &stamp)
     icalcomponent_set_dtstamp(event, stamp);
     icalcomponent_set_dtstart(event, dateValue(row.date));
     icalcomponent_add_property(event, icalproperty_new_dtend(dateValue(row.date.addDays(1))));
-    icalcomponent_set_summary(event, name.constData());
+    // A day without a name has no SUMMARY: an empty one is no iCalendar.
+    if (!name.isEmpty())
+        icalcomponent_set_summary(event, name.constData());
     icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     if (row.predicted) {
         icalproperty *predicted = icalproperty_new_x("TRUE");

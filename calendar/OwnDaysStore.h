@@ -76,6 +76,9 @@ public:
     // a UID with none.
     virtual QList<QByteArray> eventsOf(const QStringList &uids) const = 0;
     virtual QByteArray text() const = 0;
+    // What the last load left unread and the rules cut so far, for one
+    // message; empty when all was read.
+    virtual QString notice() const { return {}; }
 };
 
 struct Module

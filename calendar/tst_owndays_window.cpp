@@ -117,9 +117,11 @@ private slots:
     void importUnreadable();
     void badFileAtStart_data();
     void badFileAtStart();
+    void skippedLinesSaidAtStart();
     void failedWriteSaysSo();
     void savedPageNamesThem();
     void showsWhatOthersWrite();
+    void skippedLinesSaidOnReload();
     void removingRepeatingDayAsks();
     void undoKey();
     void importTellsCounts();
@@ -400,7 +402,9 @@ void tst_OwnDaysWindow::badFileAtStart_data()
     QTest::addColumn<qint64>("size"); // made this large, sparse, instead
     QTest::newRow("empty") << QByteArray() << qint64(0);
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << qint64(0);
-    QTest::newRow("damaged") << bytesOf(TestData + QStringLiteral("/days-bad-date.ics")) << qint64(0);
+    QTest::newRow("nested too deep")
+        << QByteArray("BEGIN:VCALENDAR\r\n" + QByteArray("BEGIN:VEVENT\r\n").repeated(100000) + "END:VCALENDAR\r\n")
+        << qint64(0);
     QTest::newRow("cut short") << bytesOf(TestData + QStringLiteral("/days-truncated.ics")) << qint64(0);
     QTest::newRow("huge") << calendarOf(allDay("m", "19600520", "母の誕生日", true)) << OwnDays::MaxFileSize + 1;
 }
@@ -425,6 +429,28 @@ void tst_OwnDaysWindow::badFileAtStart()
     QTest::qWait(50);
     QCOMPARE(m_boxes.count(), 1);
     QCOMPARE(bytesOf(daysFile()), written);
+}
+
+// A file with lines Tenro cannot read shows the rest, with one message at
+// start naming the line skipped; the file stays as it was.
+void tst_OwnDaysWindow::skippedLinesSaidAtStart()
+{
+    const QByteArray bytes = calendarOf(allDay("m", "19600520", "母の誕生日", true)
+                                        + "BEGIN:VEVENT\r\nUID:r\r\nDTSTART;VALUE=DATE:20260601\r\n"
+                                          "RRULE:FREQ=DAILY;INTERVAL=0\r\nLOCATION:\r\nSUMMARY:間隔ゼロ\r\nEND:VEVENT\r\n");
+    writeDays(bytes);
+    start();
+    QTRY_COMPARE(m_boxes.count(), 1);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral(" の一部を読めませんでした: ")), qPrintable(m_boxes.last().text));
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("13 行目 RRULE:FREQ=DAILY;INTERVAL=0")),
+             qPrintable(m_boxes.last().text));
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("14 行目 LOCATION:")), qPrintable(m_boxes.last().text));
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}) + QStringLiteral(" 母の誕生日"));
+    QCOMPARE(description(6, 1), holidays::dayDescription({2026, 6, 1}) + QStringLiteral(" 間隔ゼロ"));
+    m_window.close();
+    QTest::qWait(50);
+    QCOMPARE(m_boxes.count(), 1);
+    QCOMPARE(bytesOf(daysFile()), bytes);
 }
 
 void tst_OwnDaysWindow::failedWriteSaysSo()
@@ -480,6 +506,23 @@ void tst_OwnDaysWindow::showsWhatOthersWrite()
     QVERIFY(QFile::remove(daysFile()));
     QTRY_COMPARE_WITH_TIMEOUT(description(5, 21), holidays::dayDescription({2026, 5, 21}), 5000);
     QCOMPARE(m_boxes.count(), 0);
+}
+
+// A file another program leaves with a line Tenro cannot read is shown with
+// the message of a start; written again with the same line, it is not said again.
+void tst_OwnDaysWindow::skippedLinesSaidOnReload()
+{
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true)));
+    start();
+    const QByteArray odd = "BEGIN:VEVENT\r\nUID:r\r\nDTSTART;VALUE=DATE:20260601\r\nLOCATION:\r\nSUMMARY:場所が空\r\nEND:VEVENT\r\n";
+    QVERIFY(platform::writeFileSafely(daysFile(), calendarOf(allDay("m", "19600520", "母の誕生日", true) + odd)).ok());
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.count(), 1, 5000);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral(" の一部を読めませんでした: ")), qPrintable(m_boxes.last().text));
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("行目 LOCATION:")), qPrintable(m_boxes.last().text));
+    QCOMPARE(description(6, 1), holidays::dayDescription({2026, 6, 1}) + QStringLiteral(" 場所が空"));
+    QVERIFY(platform::writeFileSafely(daysFile(), calendarOf(allDay("s", "20260521", "スクリプト", false) + odd)).ok());
+    QTRY_COMPARE_WITH_TIMEOUT(description(5, 21), holidays::dayDescription({2026, 5, 21}) + QStringLiteral(" スクリプト"), 5000);
+    QCOMPARE(m_boxes.count(), 1);
 }
 
 void tst_OwnDaysWindow::removingRepeatingDayAsks()
