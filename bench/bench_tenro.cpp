@@ -30,6 +30,9 @@ private slots:
     void applyYearWithRepaints_data();
     void applyYearWithRepaints();
     void loadHundredThousandOwnDays();
+    void hostileOwnDays_data();
+    void hostileOwnDays();
+    void yearChangeWithMinutelyRules();
     void monthLayoutOfAllMonths();
     void holidaysOfYearUncached();
     void holidaysOfYearCached();
@@ -121,6 +124,65 @@ void bench_Tenro::loadHundredThousandOwnDays()
         found = days.daysOn({2026, 5, 20}).size();
     }
     QVERIFY(found > 200);
+}
+
+// Files that once froze the window: a time zone that changes every minute,
+// 1,000 rules of every minute, one of every second from 2020. Read and the
+// first year's days worked out.
+void bench_Tenro::hostileOwnDays_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n";
+    QTest::newRow("minutely VTIMEZONE")
+        << head + "BEGIN:VTIMEZONE\r\nTZID:Every/Minute\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                  "RRULE:FREQ=MINUTELY\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                  "BEGIN:VEVENT\r\nUID:m\r\nDTSTART;TZID=Every/Minute:20260615T120000\r\nSUMMARY:m\r\nEND:VEVENT\r\n"
+                  "END:VCALENDAR\r\n";
+    QByteArray minutely = head;
+    for (int i = 0; i < 1000; ++i)
+        minutely += "BEGIN:VEVENT\r\nUID:m" + QByteArray::number(i) + "\r\nDTSTART:20200101T0000" + QByteArray::number(10 + i % 50)
+                    + "Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=" + QByteArray::number(1 + i % 7) + "\r\nSUMMARY:毎分\r\nEND:VEVENT\r\n";
+    QTest::newRow("1,000 minutely rules") << minutely + "END:VCALENDAR\r\n";
+    QTest::newRow("secondly rule")
+        << head + "BEGIN:VEVENT\r\nUID:s\r\nDTSTART:20200101T000000Z\r\nRRULE:FREQ=SECONDLY;BYHOUR=3\r\nSUMMARY:s\r\nEND:VEVENT\r\n"
+                  "END:VCALENDAR\r\n";
+    QTest::newRow("100,000 nested BEGIN:VEVENT")
+        << head + QByteArray("BEGIN:VEVENT\r\n").repeated(100000) + "END:VCALENDAR\r\n";
+}
+
+void bench_Tenro::hostileOwnDays()
+{
+    QFETCH(QByteArray, text);
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("days.ics"));
+    writeFile(file, text);
+    OwnDays days;
+    QBENCHMARK {
+        days.load(file);
+        days.hasDayOn({2026, 5, 20});
+    }
+}
+
+// A year change with 1,000 rules of every minute from 2020: the days of a
+// year worked out anew.
+void bench_Tenro::yearChangeWithMinutelyRules()
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "BEGIN:VEVENT\r\nUID:m" + QByteArray::number(i) + "\r\nDTSTART:20200101T000000Z\r\nRRULE:FREQ=MINUTELY;"
+                + (i % 2 ? "BYHOUR=3" : "INTERVAL=7") + "\r\nSUMMARY:毎分\r\nEND:VEVENT\r\n";
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("days.ics"));
+    writeFile(file, text + "END:VCALENDAR\r\n");
+    OwnDays days;
+    QCOMPARE(days.load(file), QString());
+    int year = 2026;
+    bool marked = false;
+    QBENCHMARK {
+        year = year == 2026 ? 2027 : 2026;
+        marked = days.hasDayOn({year, 6, 1});
+    }
+    QVERIFY(marked);
 }
 
 void bench_Tenro::monthLayoutOfAllMonths()

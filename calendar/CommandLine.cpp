@@ -42,11 +42,14 @@ struct Parser : platform::ProgramCommandLine
     QCommandLineOption format{QStringLiteral("format"),
                               QStringLiteral("--holidays、--days、--almanac の形式: text (既定), csv, json, ics。"),
                               QStringLiteral("形式")};
+    QCommandLineOption bom{QStringLiteral("bom"),
+                           QStringLiteral("--format csv の先頭に BOM を付けます。Excel などの表計算ソフトが"
+                                          "UTF-8 と読み、日本語が化けません。")};
 
     Parser()
         : ProgramCommandLine(QStringLiteral("Tenro: 一年の十二か月を一目で見る暦。"))
     {
-        for (const QCommandLineOption &option : {holidays, days, almanac, format, save, paper, portrait})
+        for (const QCommandLineOption &option : {holidays, days, almanac, format, bom, save, paper, portrait})
             addOption(option);
         parser.addPositionalArgument(QStringLiteral("年"), QStringLiteral("開く年 (1 から 9998)。"),
                                      QStringLiteral("[年 [最後の年]]"));
@@ -127,6 +130,11 @@ CommandLine CommandLine::parse(const QStringList &arguments, int currentYear)
             return fail(QStringLiteral("形式は text, csv, json, ics のどれかです: ") + shownArgument(p.parser.value(p.format)));
         command.format = *format;
     }
+    if (p.parser.isSet(p.bom)) {
+        if (command.format != daylist::Format::Csv)
+            return fail(QStringLiteral("--bom は --format csv と使います"));
+        command.format = daylist::Format::SpreadsheetCsv;
+    }
     if (positional.size() > (printing ? 2 : 1))
         return fail(QStringLiteral("年が多すぎます: ") + shownArgument(positional.join(u' ')));
     QList<int> years;
@@ -196,7 +204,11 @@ int CommandLine::runWithoutWindow() const
                 rows << daylist::Row{day.date, day.name, false};
             return rows;
         };
-        return finishOutput(daylist::write(format, firstYear, lastYear, daysOf, platform::writeOut));
+        const int status = finishOutput(daylist::write(format, firstYear, lastYear, daysOf, platform::writeOut));
+        // What was left unread or cut short, said once the list is out.
+        if (const QString notice = days.notice(); !notice.isEmpty())
+            platform::complain(programName, QStringLiteral("%1: %2").arg(days.fileName(), notice));
+        return status;
     }
     case Action::SavePage: {
         const QStringList weekdays = platform::TCalendar::weekdayNames(QLocale());

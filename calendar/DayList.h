@@ -5,32 +5,32 @@
 // years goes out as it is made.
 #pragma once
 
+#include "DayRow.h"
+
 #include <QByteArray>
-#include <QDate>
 #include <QList>
-#include <QString>
 
 #include <functional>
 #include <optional>
 
 namespace daylist {
 
-enum class Format { Text, Csv, Json, Ics };
+// SpreadsheetCsv is csv after a UTF-8 byte order mark (--bom), by which
+// spreadsheets such as Excel in Japanese know the text is UTF-8, not Shift_JIS.
+enum class Format { Text, Csv, Json, Ics, SpreadsheetCsv };
 
 // text, csv, json or ics; nothing for any other name.
 std::optional<Format> formatNamed(const QString &name);
 
-struct Row
-{
-    QDate date;
-    QString name;
-    bool predicted = false;
-};
-
 // Writes the rows of the years through write, which returns false once it
 // fails; then nothing more is written and false is returned.
-//   text: 2025-05-06<TAB>振替休日, with <TAB>予測 for a predicted day
-//   csv:  a header row date,name,predicted, then 2025-05-06,振替休日,false
+//   text: 2025-05-06<TAB>振替休日, with <TAB>予測 for a predicted day; in a
+//         name a backslash, line break, tab or other control character is
+//         written \\, \n, \r, \t, \xHH (U+2028 and the like \u2028), so that
+//         a day is one line
+//   csv:  a header row date,name,predicted, then 2025-05-06,振替休日,false; a
+//         name starting with =, +, -, @, a tab or a carriage return gets a
+//         leading ' so that no spreadsheet takes it for a formula
 //   json: [{"date": "2025-05-06", "name": "振替休日", "predicted": false}, ...]
 //   ics:  one all-day event a day, its UID made from the date and the name,
 //         so that the same day keeps its UID from one export to the next

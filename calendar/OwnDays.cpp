@@ -1,18 +1,22 @@
 #include "OwnDays.h"
 
+#include "ErrorBox.h"
+#include "OwnDaysFile.h"
 #include "Settings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <QRegularExpression>
+#include <QUuid>
 
 namespace {
 
 const QString NoModule = QStringLiteral("iCalendar を読み書きするモジュール tenro-days が見つかりません");
+
+QString newUid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tenro");
+}
 
 } // namespace
 
@@ -39,12 +43,58 @@ QString OwnDays::load(const QString &fileName)
 {
     m_fileName = fileName;
     m_loadFailed = false;
+    m_bytes.clear();
+    m_readFailure.clear();
     m_store.reset();
-    if (!QFileInfo::exists(fileName))
+    m_undo.clear();
+    owndaysfile::removeLeftovers(fileName);
+    const owndaysfile::Read read = owndaysfile::read(fileName);
+    if (read.missing)
         return {};
-    const QString failure = makeStore() ? m_store->load(fileName) : NoModule;
+    m_bytes = read.bytes;
+    m_readFailure = read.failure;
+    QString failure = read.failure;
+    if (failure.isEmpty())
+        failure = makeStore() ? m_store->load(read.bytes) : NoModule;
     m_loadFailed = !failure.isEmpty();
     return failure;
+}
+
+OwnDays::Reloaded OwnDays::reload()
+{
+    // What was left unread is said once: the file as written back by another
+    // window keeps the same lines unread, though maybe on other lines of the
+    // file. The rules cut come after it and are worked out anew as the years
+    // are shown.
+    const auto unplaced = [](QString notice) {
+        static const QRegularExpression place(QStringLiteral("\\d+ 行目"));
+        return notice.remove(place);
+    };
+    const QString said = unplaced(notice());
+    const owndaysfile::Read read = owndaysfile::read(m_fileName);
+    if (read.missing) {
+        // Removed by another program: no days, as at a start without the file.
+        const bool had = !m_bytes.isEmpty() || m_loadFailed;
+        m_bytes.clear();
+        m_readFailure.clear();
+        m_loadFailed = false;
+        if (m_store)
+            m_store->load({});
+        return {had, {}, {}};
+    }
+    // As last seen (refused as before: said already).
+    if (read.bytes == m_bytes && read.failure == m_readFailure)
+        return {};
+    m_bytes = read.bytes;
+    m_readFailure = read.failure;
+    QString failure = read.failure;
+    if (failure.isEmpty())
+        failure = makeStore() ? m_store->load(read.bytes) : NoModule;
+    m_loadFailed = !failure.isEmpty();
+    if (m_loadFailed && m_store)
+        m_store->load({});
+    const QString now = notice();
+    return {true, failure, said.startsWith(unplaced(now)) ? QString() : now};
 }
 
 QList<OwnDays::Day> OwnDays::daysOn(QDate date)
@@ -57,44 +107,168 @@ QList<OwnDays::Day> OwnDays::daysIn(int firstYear, int lastYear)
     return m_store ? m_store->daysIn(firstYear, lastYear) : QList<Day>();
 }
 
-platform::WriteResult OwnDays::write(const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(m_fileName).path()); // where it cannot, the write says why
-    if (m_loadFailed && QFileInfo::exists(m_fileName)) {
-        const QString aside = m_fileName + QStringLiteral(".damaged");
-        if (std::rename(QFile::encodeName(m_fileName).constData(), QFile::encodeName(aside).constData()) != 0)
-            return {QString::fromLocal8Bit(std::strerror(errno))};
-        m_loadFailed = false;
-    }
-    return platform::writeFileSafely(m_fileName, text);
-}
-
-platform::WriteResult OwnDays::add(QDate date, const QString &name, bool yearly)
+OwnDays::Saved OwnDays::change(const QStringList &touched, const std::function<Applied(owndays::Store &)> &apply,
+                               bool undoable)
 {
     if (!makeStore())
-        return {NoModule};
-    return m_store->add(date, name, yearly, [this](const QByteArray &text) { return write(text); });
+        return {{NoModule}, {}};
+    QDir().mkpath(QFileInfo(m_fileName).path()); // where it cannot, the lock says why
+    const owndaysfile::Lock lock(m_fileName);
+    if (!lock.ok())
+        return {{lock.failure()}, {}};
+
+    // The file as it is now: whatever another window or program wrote since
+    // it was last read is what the change is made to.
+    const owndaysfile::Read read = owndaysfile::read(m_fileName);
+    bool refused = !read.missing && !read.failure.isEmpty();
+    if (!refused && (read.bytes != m_bytes || m_loadFailed))
+        refused = !m_store->load(read.bytes).isEmpty();
+    m_bytes = read.bytes;
+    m_readFailure = read.missing ? QString() : read.failure;
+    m_loadFailed = refused;
+    if (refused)
+        m_store->load({}); // the change starts a new calendar; the file is kept aside
+    const QByteArray held = refused ? QByteArray() : read.bytes;
+    const QList<QByteArray> before = m_store->eventsOf(touched);
+
+    const Applied applied = apply(*m_store);
+    if (!applied.text) {
+        if (refused)
+            m_store->load({});
+        return {{}, applied.notice};
+    }
+    if (refused) {
+        if (const QString failure = owndaysfile::setAside(m_fileName); !failure.isEmpty()) {
+            m_store->load({});
+            return {{failure}, {}};
+        }
+        m_bytes.clear();
+        m_readFailure.clear();
+        m_loadFailed = false;
+    }
+    const platform::WriteResult written = platform::writeFileSafely(m_fileName, *applied.text);
+    if (!written.ok()) {
+        m_store->load(held);
+        return {written, {}};
+    }
+    m_bytes = *applied.text;
+    m_readFailure.clear();
+    if (undoable) {
+        Step step{touched + applied.added, before, {}};
+        while (step.before.size() < step.uids.size())
+            step.before << QByteArray();
+        step.after = m_store->eventsOf(step.uids);
+        m_undo.push_back(step);
+        if (m_undo.size() > size_t(UndoSteps))
+            m_undo.erase(m_undo.begin());
+    }
+    return {written, applied.notice};
 }
 
-platform::WriteResult OwnDays::edit(const QString &uid, const QString &name, bool yearly)
+OwnDays::Saved OwnDays::add(QDate date, const QString &name, bool yearly)
+{
+    const QString uid = newUid();
+    return change({}, [&](owndays::Store &store) { return Applied{store.withAdded(uid, date, name, yearly), {uid}, {}}; },
+                  true);
+}
+
+OwnDays::Saved OwnDays::edit(const QString &uid, const QString &name, bool yearly)
 {
     if (!m_store)
         return {};
-    return m_store->edit(uid, name, yearly, [this](const QByteArray &text) { return write(text); });
+    const QByteArray seen = m_store->eventsOf({uid}).constFirst();
+    if (seen.isEmpty())
+        return {};
+    return change(
+        {uid},
+        [&](owndays::Store &store) {
+            const QByteArray now = store.eventsOf({uid}).constFirst();
+            if (now == seen)
+                return Applied{store.withEdited(uid, name, yearly), {}, {}};
+            // Changed or removed elsewhere since it was shown: that stays,
+            // and the user's version is kept beside it.
+            const QString copy = newUid();
+            store.withReplaced(copy, seen, false);
+            const QString notice =
+                now.isEmpty()
+                    ? QStringLiteral("記念日 %1 はほかのウィンドウかプログラムで削除されていたので、編集したものを新しく加えました")
+                    : QStringLiteral("記念日 %1 はほかのウィンドウかプログラムでも変更されていたので、両方を残しました");
+            return Applied{store.withEdited(copy, name, yearly), {copy}, notice.arg(platform::quotedText(name))};
+        },
+        true);
 }
 
-platform::WriteResult OwnDays::remove(const QString &uid)
+OwnDays::Saved OwnDays::remove(const QString &uid)
 {
     if (!m_store)
         return {};
-    return m_store->remove(uid, [this](const QByteArray &text) { return write(text); });
+    const QByteArray seen = m_store->eventsOf({uid}).constFirst();
+    return change(
+        {uid},
+        [&](owndays::Store &store) {
+            const QByteArray now = store.eventsOf({uid}).constFirst();
+            if (now == seen || seen.isEmpty())
+                return Applied{store.withRemoved(uid), {}, {}};
+            if (now.isEmpty())
+                return Applied{}; // removed elsewhere already
+            return Applied{{}, {}, QStringLiteral("この記念日はほかのウィンドウかプログラムで変更されていたので、削除しませんでした")};
+        },
+        true);
 }
 
 OwnDays::Imported OwnDays::import(const QString &fileName)
 {
-    if (!makeStore())
-        return {0, NoModule, {}};
-    return m_store->import(fileName, [this](const QByteArray &text) { return write(text); });
+    Imported imported;
+    const owndaysfile::Read read = owndaysfile::read(fileName);
+    if (!read.failure.isEmpty()) {
+        imported.failure = read.failure;
+        return imported;
+    }
+    owndays::Merged merged;
+    const Saved saved = change(
+        {},
+        [&](owndays::Store &store) {
+            merged = store.withImported(read.bytes);
+            return Applied{merged.text, merged.added, {}};
+        },
+        true);
+    imported.failure = merged.failure;
+    imported.written = saved;
+    imported.already = merged.already;
+    if (saved.ok() && merged.text)
+        imported.added = int(merged.added.size());
+    return imported;
+}
+
+OwnDays::Saved OwnDays::undo()
+{
+    if (m_undo.empty())
+        return {};
+    const Step step = m_undo.back();
+    m_undo.pop_back();
+    int kept = 0;
+    const Saved saved = change(
+        {},
+        [&](owndays::Store &store) {
+            const QList<QByteArray> now = store.eventsOf(step.uids);
+            Applied applied;
+            for (qsizetype i = 0; i < step.uids.size(); ++i) {
+                // What another window or program made of the event since stays.
+                if (now[i] != step.after[i]) {
+                    ++kept;
+                    continue;
+                }
+                if (auto text = store.withReplaced(step.uids[i], step.before[i], !step.before[i].isEmpty()))
+                    applied.text = text;
+            }
+            if (kept > 0)
+                applied.notice = QStringLiteral("ほかのウィンドウかプログラムで変更されていた記念日 %1 件は元に戻しませんでした").arg(kept);
+            return applied;
+        },
+        false);
+    if (!saved.ok())
+        m_undo.push_back(step);
+    return saved;
 }
 
 QByteArray OwnDays::text()

@@ -8,21 +8,52 @@
 // (OwnDaysStore.h), loaded only once there is a file to read or a change to
 // make: without days.ics the program starts as it did without own days. The
 // file is held as libical read it, so that what the window does not show
-// (to-dos, time zones, other properties of an event) stays as it was, and is
-// rewritten only when the user changes something, through the safe path.
+// (to-dos, time zones, other properties of an event) stays as it was.
+//
+// Several windows and other programs may change the file. Each change is
+// made to the file as it is on disk at that moment, under its lock
+// (OwnDaysFile.h): the file is read, the one change made, the new text
+// written through the safe path. What others wrote meanwhile is kept; where
+// they changed the very event being changed, both versions are kept and the
+// change says so.
 #pragma once
 
 #include "OwnDaysStore.h"
+#include "SafeFile.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class OwnDays
 {
 public:
     using Day = owndays::Day;
-    using Imported = owndays::Imported;
     static constexpr qint64 MaxFileSize = owndays::MaxFileSize;
     static constexpr const char *ProductId = owndays::ProductId;
+
+    // What became of a change: the write's outcome, and what the change
+    // could not do as asked (another program had changed the same event).
+    struct Saved : platform::WriteResult
+    {
+        QString notice; // empty when done as asked
+    };
+
+    struct Imported
+    {
+        int added = 0;   // events added
+        int already = 0; // events left out, being here already
+        QString failure; // the file could not be read: why
+        platform::WriteResult written;
+    };
+
+    // What a look at the file found.
+    struct Reloaded
+    {
+        bool changed = false; // the days are others than those held before
+        QString failure;      // the file as it is now is refused: why
+        QString notice;       // read, but with parts left unread: notice()
+    };
 
     OwnDays();
     ~OwnDays();
@@ -35,11 +66,16 @@ public:
     // Reads the file. A missing file is an empty calendar; any other that
     // cannot be read (unreadable, too large, empty, not iCalendar, damaged)
     // leaves the days out and gives the reason, for one message. Either way
-    // the file is left as it is.
+    // the file is left as it is; only the temporary files of a save that was
+    // cut short are removed.
     QString load(const QString &fileName);
     QString fileName() const { return m_fileName; }
-    // Whether the last load refused the file.
+    // Whether the file, as last read, was refused.
     bool loadFailed() const { return m_loadFailed; }
+
+    // Reads the file again where it is not as last read or written (another
+    // window or program wrote it).
+    Reloaded reload();
 
     // Whether any event gives a day at all; without one the grids are left unmarked.
     bool isEmpty() const { return !m_store || m_store->isEmpty(); }
@@ -52,27 +88,62 @@ public:
     // The days of the years, by date, then in the file's order.
     QList<Day> daysIn(int firstYear, int lastYear);
 
-    // The user's changes; each writes the file and, where that fails, leaves
-    // both the file and the days as they were. A file refused at load is
-    // first kept aside as days.ics.damaged, so that nothing of it is lost.
-    platform::WriteResult add(QDate date, const QString &name, bool yearly);
-    platform::WriteResult edit(const QString &uid, const QString &name, bool yearly);
-    platform::WriteResult remove(const QString &uid);
+    // The user's changes, each made to the file as it is now; where the write
+    // fails, both the file and the days are left as they were. A file that
+    // is refused is first kept aside as days.ics.damaged (or .damaged.1, .2
+    // ... where that is taken), so that nothing of it is lost.
+    Saved add(QDate date, const QString &name, bool yearly);
+    // An event changed elsewhere since it was read stays as it is there,
+    // and the edit is added beside it as an event of its own.
+    Saved edit(const QString &uid, const QString &name, bool yearly);
+    // An event changed elsewhere since it was read is not removed.
+    Saved remove(const QString &uid);
 
     // Adds the events of another calendar's export, with the time zones they
     // name; an event whose UID is already here is left out. Nothing changes
     // where the file cannot be read or the write fails.
     Imported import(const QString &fileName);
 
+    // Whether there is a change to undo, and undoing the last: its events
+    // are put back as they were, unless changed elsewhere since. The last
+    // UndoSteps changes are kept.
+    static constexpr int UndoSteps = 50;
+    bool canUndo() const { return !m_undo.empty(); }
+    Saved undo();
+
+    // What the file as last read left unread, and the rules cut short so
+    // far (OwnDaysStore.h), for one message; empty when all was read.
+    QString notice() const { return m_store && !m_loadFailed ? m_store->notice() : QString(); }
+
     // The iCalendar text as it would be written.
     QByteArray text();
 
 private:
+    // One change's events before and after it, by UID; empty: none.
+    struct Step
+    {
+        QStringList uids;
+        QList<QByteArray> before;
+        QList<QByteArray> after;
+    };
+    struct Applied
+    {
+        std::optional<QByteArray> text; // nothing: nothing changed
+        QStringList added;              // UIDs the change brought in
+        QString notice;
+    };
+
     // The module's calendar, made where there is none yet; false without the module.
     bool makeStore();
-    platform::WriteResult write(const QByteArray &text);
+    // Under the lock: reads the file as it is, applies the change to it and
+    // writes the result, remembering it for undo where asked. touched are
+    // the UIDs the change may alter.
+    Saved change(const QStringList &touched, const std::function<Applied(owndays::Store &)> &apply, bool undoable);
 
     QString m_fileName;
+    QByteArray m_bytes;      // the file's bytes as last read or written
+    QString m_readFailure;   // why the file could not be read, when last looked at
     bool m_loadFailed = false;
     std::unique_ptr<owndays::Store> m_store;
+    std::vector<Step> m_undo;
 };

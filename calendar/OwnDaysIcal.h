@@ -1,13 +1,19 @@
 // The own days' calendar as libical holds it, in the module tenro-days: read
-// from days.ics, changed by the user and written back whole through the
-// program's safe path, with an index of the days of the year asked for.
+// from days.ics's bytes and changed by the user, its new text given back for
+// the program to write, with an index of the days of the year asked for.
 #pragma once
 
 #include "OwnDaysStore.h"
 
+#include <QStringList>
+
 #include <bitset>
 #include <memory>
 #include <vector>
+
+namespace owndays {
+class Expansion;
+}
 
 class OwnDaysIcal : public owndays::Store
 {
@@ -15,17 +21,19 @@ public:
     OwnDaysIcal();
     ~OwnDaysIcal() override;
 
-    QString load(const QString &fileName) override;
+    QString load(const QByteArray &bytes) override;
     bool isEmpty() const override { return m_events.empty(); }
     bool hasDayOn(QDate date) override;
     QList<owndays::Day> daysOn(QDate date) override;
     QList<owndays::Day> daysIn(int firstYear, int lastYear) override;
-    platform::WriteResult add(QDate date, const QString &name, bool yearly, const owndays::Write &write) override;
-    platform::WriteResult edit(const QString &uid, const QString &name, bool yearly,
-                               const owndays::Write &write) override;
-    platform::WriteResult remove(const QString &uid, const owndays::Write &write) override;
-    owndays::Imported import(const QString &fileName, const owndays::Write &write) override;
+    std::optional<QByteArray> withAdded(const QString &uid, QDate date, const QString &name, bool yearly) override;
+    std::optional<QByteArray> withEdited(const QString &uid, const QString &name, bool yearly) override;
+    std::optional<QByteArray> withRemoved(const QString &uid) override;
+    std::optional<QByteArray> withReplaced(const QString &uid, const QByteArray &events, bool touched) override;
+    owndays::Merged withImported(const QByteArray &bytes) override;
+    QList<QByteArray> eventsOf(const QStringList &uids) const override;
     QByteArray text() const override;
+    QString notice() const override;
 
 private:
     struct Event;
@@ -35,6 +43,9 @@ private:
     void indexYear(int year);
 
     std::unique_ptr<Calendar> m_calendar;
+    std::unique_ptr<owndays::Expansion> m_expansion;
+    QByteArray m_after; // the text after END:VCALENDAR, written back as read
+    QStringList m_skipped; // what the last load left unread
     std::vector<Event> m_events;
 
     int m_year = 0; // whose days the index holds; 0 = none yet

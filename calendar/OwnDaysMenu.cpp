@@ -5,10 +5,16 @@
 #include "Holidays.h"
 #include "OwnDayDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QVBoxLayout>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -25,6 +31,37 @@ std::optional<OwnDaysMenu::Answer> askInDialog(QWidget *parent, const QString &t
     return OwnDaysMenu::Answer{dialog.name(), dialog.yearly()};
 }
 
+bool askToRemove(QWidget *parent, const OwnDays::Day &day)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("記念日を削除"),
+                    QStringLiteral("%1 は繰り返す記念日です。すべての年から削除しますか?").arg(platform::quotedText(day.name)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("boxRemoveDay"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("削除"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// A note over the window that goes away with its button; the user may go on
+// meanwhile.
+void showNote(QWidget *parent, const QString &text)
+{
+    auto *note = new QDialog(parent);
+    note->setObjectName(QStringLiteral("dlgOwnDaysNote"));
+    note->setAttribute(Qt::WA_DeleteOnClose);
+    note->setWindowTitle(QStringLiteral("記念日"));
+    auto *layout = new QVBoxLayout(note);
+    auto *label = new QLabel(text.endsWith(u'。') ? text : text + u'。', note);
+    label->setObjectName(QStringLiteral("lblNote"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, note);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, note, &QDialog::accept);
+    layout->addWidget(buttons);
+    note->show();
+}
+
 } // namespace
 
 OwnDaysMenu::OwnDaysMenu(QWidget *window, const QString &fileName)
@@ -39,12 +76,24 @@ OwnDaysMenu::OwnDaysMenu(QWidget *window, const QString &fileName)
                                             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
                                             QStringLiteral("iCalendar (*.ics);;すべてのファイル (*)"));
     };
+    confirmRemove = [this](const OwnDays::Day &day) { return askToRemove(m_window, day); };
+    tell = [this](const QString &text) { showNote(m_window, text); };
+    actUndoDays = new QAction(QStringLiteral("記念日の変更を元に戻す"), this);
+    actUndoDays->setObjectName(QStringLiteral("actUndoDays"));
+    actUndoDays->setShortcut(QKeySequence::Undo);
+    actUndoDays->setEnabled(false); // without a change, Ctrl+Z goes where it always went
+    connect(actUndoDays, &QAction::triggered, this, [this] { platform::guarded([this] { UndoDays(); }); });
+    window->addAction(actUndoDays);
     // Said once the window is up, over it; the days are left out meanwhile.
     if (const QString failure = m_days.load(fileName); !failure.isEmpty()) {
         const QString message = QStringLiteral("記念日のファイル %1 を読めませんでした: %2")
                                     .arg(platform::quotedText(QDir::toNativeSeparators(fileName)), failure);
         QTimer::singleShot(0, this, [message] { platform::showError(message); });
+    } else if (const QString notice = m_days.notice(); !notice.isEmpty()) {
+        QTimer::singleShot(0, this, [this, notice] { tellUnread(notice); });
     }
+    m_watch = new OwnDaysWatch(fileName, this);
+    connect(m_watch, &OwnDaysWatch::changed, this, [this] { platform::guarded([this] { ReloadDays(); }); });
 }
 
 QColor OwnDaysMenu::markOf(QDate date)
@@ -106,6 +155,9 @@ void OwnDaysMenu::addEntries(QMenu *menu, QDate date)
     }
     menu->removeAction(actImportDays);
     menu->addAction(actImportDays);
+    menu->removeAction(actUndoDays);
+    if (m_days.canUndo())
+        menu->addAction(actUndoDays);
 }
 
 void OwnDaysMenu::AddDay(QDate date)
@@ -126,6 +178,8 @@ void OwnDaysMenu::EditDay(const OwnDays::Day &day)
 
 void OwnDaysMenu::RemoveDay(const OwnDays::Day &day)
 {
+    if (day.repeats && !confirmRemove(day))
+        return;
     saved(m_days.remove(day.uid));
 }
 
@@ -136,16 +190,49 @@ void OwnDaysMenu::ImportDays()
         return;
     const OwnDays::Imported imported = m_days.import(fileName);
     if (!imported.failure.isEmpty()) {
+        emit changed(); // the file as it is now, read for the import
         platform::showError(QStringLiteral("%1 を読み込めませんでした: %2")
                                 .arg(platform::quotedText(QDir::toNativeSeparators(fileName)), imported.failure));
         return;
     }
-    saved(imported.written);
+    saved({imported.written, {}});
+    if (imported.written.ok())
+        tell(QStringLiteral("%1 件の予定を加えました。%2 件はすでにありました").arg(imported.added).arg(imported.already));
 }
 
-void OwnDaysMenu::saved(const platform::WriteResult &result)
+void OwnDaysMenu::UndoDays()
 {
+    if (m_days.canUndo())
+        saved(m_days.undo());
+}
+
+void OwnDaysMenu::ReloadDays()
+{
+    m_watch->arm();
+    const OwnDays::Reloaded reloaded = m_days.reload();
+    if (reloaded.changed)
+        emit changed();
+    if (!reloaded.failure.isEmpty())
+        platform::showError(QStringLiteral("記念日のファイル %1 を読めませんでした: %2")
+                                .arg(platform::quotedText(QDir::toNativeSeparators(m_days.fileName())), reloaded.failure));
+    else if (!reloaded.notice.isEmpty())
+        tellUnread(reloaded.notice);
+}
+
+void OwnDaysMenu::tellUnread(const QString &notice)
+{
+    // Lines skipped: the rest is shown, and the message says what was left.
+    platform::showError(QStringLiteral("記念日のファイル %1 の一部を読めませんでした: %2")
+                            .arg(platform::quotedText(QDir::toNativeSeparators(m_days.fileName())), notice));
+}
+
+void OwnDaysMenu::saved(const OwnDays::Saved &result)
+{
+    m_watch->arm();
+    actUndoDays->setEnabled(m_days.canUndo());
     emit changed();
     if (!result.ok())
         platform::showError(platform::writeFailureMessage(QStringLiteral("保存"), m_days.fileName(), result.failure));
+    else if (!result.notice.isEmpty())
+        tell(result.notice);
 }

@@ -1,10 +1,13 @@
 // The window's side of the own days: days.ics loaded as the window is made
 // (a file that cannot be read is said once, the days left out), the mark and
 // the names the grids show for a day, and the context menu's commands that
-// add, edit, remove and import days.
+// add, edit, remove and import days, and undo the last of them (Ctrl+Z).
+// The file is watched: what another window or program writes to it is shown
+// within a second.
 #pragma once
 
 #include "OwnDays.h"
+#include "OwnDaysWatch.h"
 
 #include <QColor>
 #include <QDate>
@@ -46,10 +49,18 @@ public:
     };
     std::function<std::optional<Answer>(const QString &title, QDate date, const Answer &shown)> askDay;
     std::function<QString()> chooseImportFile;
+    // Whether a repeating day is to be removed from every year.
+    std::function<bool(const OwnDays::Day &day)> confirmRemove;
+    // Tells what a change did beside what was asked (an import's counts,
+    // another program's change kept), in a note that does not stop the user.
+    std::function<void(const QString &text)> tell;
 
     // The commands of the last menu, for tests and the menu's own use.
     QAction *actAddDay = nullptr;
     QAction *actImportDays = nullptr;
+    // Ctrl+Z in the window (where the year box does not take it for its own
+    // text), and an entry of the menu while there is a change to undo.
+    QAction *actUndoDays = nullptr;
     QList<QAction *> editEntries() const { return m_editEntries; }
     QList<QAction *> removeEntries() const { return m_removeEntries; }
 
@@ -58,16 +69,22 @@ public slots:
     void EditDay(const OwnDays::Day &day);
     void RemoveDay(const OwnDays::Day &day);
     void ImportDays();
+    void UndoDays();
+    // Shows the file as another window or program left it.
+    void ReloadDays();
 
 signals:
     // The days changed: the grids show them anew.
     void changed();
 
 private:
-    void saved(const platform::WriteResult &result);
+    void saved(const OwnDays::Saved &result);
+    // The one message of what the file, read, left unread (OwnDays::notice).
+    void tellUnread(const QString &notice);
 
     QWidget *m_window;
     OwnDays m_days;
+    OwnDaysWatch *m_watch;
     QList<QObject *> m_entries; // made for the last menu
     QList<QAction *> m_editEntries;
     QList<QAction *> m_removeEntries;

@@ -26,15 +26,10 @@ icaltimetype dateValue(QDate date)
     return value;
 }
 
-// The calendar's opening lines and its last, as libical writes them.
-struct Frame
+// The calendar's opening lines, as libical writes them.
+QByteArray icsOpening()
 {
-    QByteArray begin;
-    QByteArray end;
-};
-
-Frame calendarFrame()
-{
+    icalerror_set_errors_are_fatal(0);
     icalcomponent *calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar, icalproperty_new_prodid(owndays::ProductId));
@@ -42,7 +37,7 @@ Frame calendarFrame()
     const QByteArray text = textOf(calendar);
     icalcomponent_free(calendar);
     const QByteArray end = "END:VCALENDAR\r\n";
-    return {text.left(text.size() - end.size()), end};
+    return text.left(text.size() - end.size());
 }
 
 QByteArray event(const daylist::Row &row, const icaltimetype &stamp)
@@ -55,7 +50,9 @@ QByteArray event(const daylist::Row &row, const icaltimetype &stamp)
     icalcomponent_set_dtstamp(event, stamp);
     icalcomponent_set_dtstart(event, dateValue(row.date));
     icalcomponent_add_property(event, icalproperty_new_dtend(dateValue(row.date.addDays(1))));
-    icalcomponent_set_summary(event, name.constData());
+    // A day without a name has no SUMMARY: an empty one is no iCalendar.
+    if (!name.isEmpty())
+        icalcomponent_set_summary(event, name.constData());
     icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     if (row.predicted) {
         icalproperty *predicted = icalproperty_new_x("TRUE");
@@ -67,23 +64,15 @@ QByteArray event(const daylist::Row &row, const icaltimetype &stamp)
     return text;
 }
 
-// The rows as an iCalendar file, a year at a time.
-bool writeIcs(int firstYear, int lastYear, const std::function<QList<daylist::Row>(int year)> &rowsOf,
-              const std::function<bool(const QByteArray &)> &write)
+// The rows as iCalendar events.
+QByteArray icsEvents(const QList<daylist::Row> &rows)
 {
     icalerror_set_errors_are_fatal(0);
     const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
-    const Frame frame = calendarFrame();
-    if (!write(frame.begin))
-        return false;
-    for (int year = firstYear; year <= lastYear; ++year) {
-        QByteArray events;
-        for (const daylist::Row &row : rowsOf(year))
-            events += event(row, stamp);
-        if (!events.isEmpty() && !write(events))
-            return false;
-    }
-    return write(frame.end);
+    QByteArray events;
+    for (const daylist::Row &row : rows)
+        events += event(row, stamp);
+    return events;
 }
 
 owndays::Store *create()
@@ -95,6 +84,6 @@ owndays::Store *create()
 
 extern "C" Q_DECL_EXPORT const owndays::Module *tenroDaysModule()
 {
-    static const owndays::Module module{create, writeIcs};
+    static const owndays::Module module{create, icsOpening, icsEvents};
     return &module;
 }

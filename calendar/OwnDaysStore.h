@@ -1,19 +1,23 @@
-// What the window and the command line ask of the own days' file, and the
+// What the window and the command line ask of the own days' calendar, and the
 // module that answers: libical, with what reads and writes iCalendar through
 // it, lives in tenro-days, loaded at the first use (a days.ics to read, a day
 // added, a calendar imported, --format ics). Linked into the program it
 // would be loaded and relocated at every start, days.ics or not.
+//
+// The module only computes: it is given bytes and gives back the days and the
+// calendar's new text. Reading and writing the file, under its lock, is the
+// program's (OwnDays).
 #pragma once
 
-#include "DayList.h"
-#include "SafeFile.h"
+#include "DayRow.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-#include <functional>
+#include <optional>
 
 namespace owndays {
 
@@ -28,44 +32,62 @@ struct Day
     QString uid;
     QDate date; // the occurrence's date
     QString name;
-    bool yearly = false; // repeats every year on its date, as the dialog makes it
+    bool yearly = false;  // repeats every year on its date, as the dialog makes it
+    bool repeats = false; // comes back by any rule
 };
 
-struct Imported
+// Another calendar's events merged into this one.
+struct Merged
 {
-    int added = 0;
-    QString failure; // the file could not be read: why
-    platform::WriteResult written;
+    std::optional<QByteArray> text; // the calendar's new text; nothing when nothing was added
+    QStringList added;              // the UIDs of the events added
+    int already = 0;                // events left out, their UID being here already
+    QString failure;                // the other calendar could not be read: why
 };
-
-// The calendar's text goes to the file through this, which the program gives.
-using Write = std::function<platform::WriteResult(const QByteArray &)>;
 
 class Store
 {
 public:
     virtual ~Store() = default;
-    // Reads the file; empty when read, else why not, the days then left out.
-    virtual QString load(const QString &fileName) = 0;
+    // Reads a file's bytes, none being an empty calendar; empty when read,
+    // else why not, the days then left out.
+    virtual QString load(const QByteArray &bytes) = 0;
     virtual bool isEmpty() const = 0;
     virtual bool hasDayOn(QDate date) = 0;
     virtual QList<Day> daysOn(QDate date) = 0;
     virtual QList<Day> daysIn(int firstYear, int lastYear) = 0;
-    // Each change is written through write; where that fails, the days are
-    // left as they were.
-    virtual platform::WriteResult add(QDate date, const QString &name, bool yearly, const Write &write) = 0;
-    virtual platform::WriteResult edit(const QString &uid, const QString &name, bool yearly, const Write &write) = 0;
-    virtual platform::WriteResult remove(const QString &uid, const Write &write) = 0;
-    virtual Imported import(const QString &fileName, const Write &write) = 0;
+
+    // Each change is made to the calendar held and gives its new text for
+    // the program to write; nothing where there is nothing to change.
+    virtual std::optional<QByteArray> withAdded(const QString &uid, QDate date, const QString &name, bool yearly) = 0;
+    // DTSTAMP and LAST-MODIFIED become now, SEQUENCE goes up by one.
+    virtual std::optional<QByteArray> withEdited(const QString &uid, const QString &name, bool yearly) = 0;
+    // The event with its moved occurrences.
+    virtual std::optional<QByteArray> withRemoved(const QString &uid) = 0;
+    // The events of uid replaced by the components in events (iCalendar
+    // text; none: they are removed), which are given that UID. Touched, they
+    // are stamped as an edit is, their SEQUENCE above that of those replaced.
+    virtual std::optional<QByteArray> withReplaced(const QString &uid, const QByteArray &events, bool touched) = 0;
+    // Adds the events of another calendar's bytes, with the time zones they
+    // name; an event whose UID is already here is left out.
+    virtual Merged withImported(const QByteArray &bytes) = 0;
+
+    // The components of each UID as written, in the file's order; empty for
+    // a UID with none.
+    virtual QList<QByteArray> eventsOf(const QStringList &uids) const = 0;
     virtual QByteArray text() const = 0;
+    // What the last load left unread and the rules cut so far, for one
+    // message; empty when all was read.
+    virtual QString notice() const { return {}; }
 };
 
 struct Module
 {
     Store *(*create)(); // an empty calendar, owned by the caller
-    // daylist::write's iCalendar output.
-    bool (*writeIcs)(int firstYear, int lastYear, const std::function<QList<daylist::Row>(int year)> &rowsOf,
-                     const std::function<bool(const QByteArray &)> &write);
+    // daylist::write's iCalendar output: the calendar's opening lines, and
+    // the events of rows (its closing line is END:VCALENDAR).
+    QByteArray (*icsOpening)();
+    QByteArray (*icsEvents)(const QList<daylist::Row> &rows);
 };
 
 // The module's functions, or nullptr where it cannot be found (beside the

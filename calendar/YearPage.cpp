@@ -150,6 +150,19 @@ struct Entry
     QColor colour;
 };
 
+// A name as one line of the page: each line break (CR LF as one) or tab is a
+// space, and the spaces it starts with stay, as the window shows them.
+QString pageName(const QString &name)
+{
+    QString line = name;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : line)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'\v' || c == u'\f' || c == QChar(0x85)
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return line;
+}
+
 QList<Entry> entriesOf(int year, int month, const QList<holidays::Holiday> &holidays, const Style &style)
 {
     QList<Entry> entries;
@@ -166,7 +179,7 @@ QList<Entry> entriesOf(int year, int month, const QList<holidays::Holiday> &holi
             own.append(day);
     std::stable_sort(own.begin(), own.end(), [](const NamedDay &a, const NamedDay &b) { return a.date < b.date; });
     for (const NamedDay &day : std::as_const(own))
-        entries.append({QString::number(day.date.day()) + u' ' + day.name, OwnDayColour});
+        entries.append({QString::number(day.date.day()) + u' ' + pageName(day.name), OwnDayColour});
     // The almanac's names last: they give way first.
     if (style.almanac) {
         for (const almanac::Event &event : almanac::eventsOf(year)) {

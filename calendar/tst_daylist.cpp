@@ -4,6 +4,7 @@
 #include "ProgramRun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,9 +32,10 @@ private slots:
     void daysFromBadFile();
     void refused_data();
     void refused();
+    void namesThatLeaveSafely();
 
 private:
-    ProgramRun run(const QStringList &arguments) const;
+    ProgramRun run(const QStringList &arguments, const QString &outputFile = {}) const;
     QString readBack(const QString &format, const QByteArray &bytes) const;
     void writeDays(const QByteArray &bytes) const;
 
@@ -54,14 +56,14 @@ void tst_DayList::init()
 }
 
 // The program with no display, its config folder a temporary one.
-ProgramRun tst_DayList::run(const QStringList &arguments) const
+ProgramRun tst_DayList::run(const QStringList &arguments, const QString &outputFile) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Tokyo"));
-    return testing::runProgram(QStringLiteral(TENRO_PROGRAM), arguments, environment);
+    return testing::runProgram(QStringLiteral(TENRO_PROGRAM), arguments, environment, outputFile);
 }
 
 QString tst_DayList::readBack(const QString &format, const QByteArray &bytes) const
@@ -196,6 +198,8 @@ void tst_DayList::refused_data()
     QTest::newRow("both lists") << QStringList{"--holidays", "--days", "2025"}
                                 << "tenro: --holidays と --days は一緒に使えません\n";
     QTest::newRow("bad year") << QStringList{"--days=0"} << "tenro: 年は 1 から 9998 までの数で書いてください: 0\n";
+    QTest::newRow("bom without csv") << QStringList{"--days", "2026", "--bom"}
+                                     << "tenro: --bom は --format csv と使います\n";
     QTest::newRow("years reversed") << QStringList{"--days", "2026", "2025"}
                                     << "tenro: 最初の年が最後の年より後です: 2026 2025\n";
 }
@@ -208,6 +212,43 @@ void tst_DayList::refused()
     QCOMPARE(refused.status, 2);
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.err, message);
+}
+
+// Names as other programs may write them, each out on one line of text and
+// never a formula in a spreadsheet; the spreadsheets' CSV with a byte order
+// mark reads as the plain one.
+void tst_DayList::namesThatLeaveSafely()
+{
+    const auto event = [](const char *date, const QByteArray &summary) {
+        return "BEGIN:VEVENT\r\nUID:" + QByteArray(date) + "\r\nDTSTART;VALUE=DATE:" + date + "\r\nSUMMARY:" + summary
+               + "\r\nEND:VEVENT\r\n";
+    };
+    writeDays("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n" + event("20260101", "=1+1")
+              + event("20260102", "+81 3 1234") + event("20260103", "-2") + event("20260104", "@SUM(A1)")
+              + event("20260105", "タ\tブ") + event("20260106", "一行目\\n二行目\\\\三") + event("20260107", "a-b=c")
+              + "END:VCALENDAR\r\n");
+    const ProgramRun text = run({QStringLiteral("--days"), QStringLiteral("2026")});
+    QCOMPARE(text.status, 0);
+    QCOMPARE(text.out, QStringLiteral("2026-01-01\t=1+1\n2026-01-02\t+81 3 1234\n2026-01-03\t-2\n2026-01-04\t@SUM(A1)\n"
+                                      "2026-01-05\tタ\\tブ\n2026-01-06\t一行目\\n二行目\\\\三\n2026-01-07\ta-b=c\n"));
+
+    const ProgramRun csv = run({QStringLiteral("--days"), QStringLiteral("2026"), QStringLiteral("--format"), QStringLiteral("csv")});
+    QCOMPARE(csv.status, 0);
+    QCOMPARE(readBack(QStringLiteral("csv"), csv.out.toUtf8()),
+             QStringLiteral("2026-01-01\t'=1+1\n2026-01-02\t'+81 3 1234\n2026-01-03\t'-2\n2026-01-04\t'@SUM(A1)\n"
+                            "2026-01-05\tタ\tブ\n2026-01-06\t一行目\n二行目\\三\n2026-01-07\ta-b=c\n"));
+    QVERIFY(!csv.out.startsWith(QChar(0xfeff)));
+
+    // The bytes as written: a decoder would take the mark away.
+    const QString excelFile = m_home.filePath(QStringLiteral("excel.csv"));
+    const QStringList excelArguments{QStringLiteral("--days"), QStringLiteral("2026"), QStringLiteral("--format"),
+                                     QStringLiteral("csv"), QStringLiteral("--bom")};
+    QCOMPARE(run(excelArguments, excelFile).status, 0);
+    QFile excel(excelFile);
+    QVERIFY(excel.open(QIODevice::ReadOnly));
+    const QByteArray excelBytes = excel.readAll();
+    QVERIFY(excelBytes.startsWith("\xef\xbb\xbf" "date,name,predicted\r\n"));
+    QCOMPARE(readBack(QStringLiteral("excel"), excelBytes), readBack(QStringLiteral("csv"), csv.out.toUtf8()));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Holidays.h"
 #include "OwnDayDialog.h"
 #include "OwnDaysMenu.h"
+#include "SafeFile.h"
 #include "TCalendar.h"
 
 #include "ApplicationTestMain.h"
@@ -116,8 +117,14 @@ private slots:
     void importUnreadable();
     void badFileAtStart_data();
     void badFileAtStart();
+    void skippedLinesSaidAtStart();
     void failedWriteSaysSo();
     void savedPageNamesThem();
+    void showsWhatOthersWrite();
+    void skippedLinesSaidOnReload();
+    void removingRepeatingDayAsks();
+    void undoKey();
+    void importTellsCounts();
 
 private:
     void start();
@@ -395,7 +402,9 @@ void tst_OwnDaysWindow::badFileAtStart_data()
     QTest::addColumn<qint64>("size"); // made this large, sparse, instead
     QTest::newRow("empty") << QByteArray() << qint64(0);
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << qint64(0);
-    QTest::newRow("damaged") << bytesOf(TestData + QStringLiteral("/days-bad-date.ics")) << qint64(0);
+    QTest::newRow("nested too deep")
+        << QByteArray("BEGIN:VCALENDAR\r\n" + QByteArray("BEGIN:VEVENT\r\n").repeated(100000) + "END:VCALENDAR\r\n")
+        << qint64(0);
     QTest::newRow("cut short") << bytesOf(TestData + QStringLiteral("/days-truncated.ics")) << qint64(0);
     QTest::newRow("huge") << calendarOf(allDay("m", "19600520", "母の誕生日", true)) << OwnDays::MaxFileSize + 1;
 }
@@ -420,6 +429,28 @@ void tst_OwnDaysWindow::badFileAtStart()
     QTest::qWait(50);
     QCOMPARE(m_boxes.count(), 1);
     QCOMPARE(bytesOf(daysFile()), written);
+}
+
+// A file with lines Tenro cannot read shows the rest, with one message at
+// start naming the line skipped; the file stays as it was.
+void tst_OwnDaysWindow::skippedLinesSaidAtStart()
+{
+    const QByteArray bytes = calendarOf(allDay("m", "19600520", "母の誕生日", true)
+                                        + "BEGIN:VEVENT\r\nUID:r\r\nDTSTART;VALUE=DATE:20260601\r\n"
+                                          "RRULE:FREQ=DAILY;INTERVAL=0\r\nLOCATION:\r\nSUMMARY:間隔ゼロ\r\nEND:VEVENT\r\n");
+    writeDays(bytes);
+    start();
+    QTRY_COMPARE(m_boxes.count(), 1);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral(" の一部を読めませんでした: ")), qPrintable(m_boxes.last().text));
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("13 行目 RRULE:FREQ=DAILY;INTERVAL=0")),
+             qPrintable(m_boxes.last().text));
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("14 行目 LOCATION:")), qPrintable(m_boxes.last().text));
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}) + QStringLiteral(" 母の誕生日"));
+    QCOMPARE(description(6, 1), holidays::dayDescription({2026, 6, 1}) + QStringLiteral(" 間隔ゼロ"));
+    m_window.close();
+    QTest::qWait(50);
+    QCOMPARE(m_boxes.count(), 1);
+    QCOMPARE(bytesOf(daysFile()), bytes);
 }
 
 void tst_OwnDaysWindow::failedWriteSaysSo()
@@ -454,6 +485,117 @@ void tst_OwnDaysWindow::savedPageNamesThem()
     const QImage marked = savedPage(QStringLiteral("marked.png"));
     QVERIFY(hasColour(marked, marked.rect(), yearpage::OwnDayColour));
     QCOMPARE(m_boxes.count(), 0);
+}
+
+// What another program writes to days.ics while the window is open is shown
+// without a click: after an atomic replace as a safe save does it, after a
+// write in place, and after the file is removed.
+void tst_OwnDaysWindow::showsWhatOthersWrite()
+{
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true)));
+    start();
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    QVERIFY(platform::writeFileSafely(daysFile(), calendarOf(allDay("m", "19600520", "母の誕生日", true)
+                                                             + allDay("s", "20260521", "スクリプト", false)))
+                .ok());
+    QTRY_COMPARE_WITH_TIMEOUT(description(5, 21), holidays::dayDescription({2026, 5, 21}) + QStringLiteral(" スクリプト"), 5000);
+    // Watched again after the rename: a second write is seen too.
+    writeDays(calendarOf(allDay("s", "20260521", "スクリプト", false)));
+    QTRY_COMPARE_WITH_TIMEOUT(description(5, 20), holidays::dayDescription({2026, 5, 20}), 5000);
+    QVERIFY(hasColour(shot(Form1->calendar(5)), cellOfDay(Form1->calendar(5), 21), DayColours::OwnDay));
+    QVERIFY(QFile::remove(daysFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(description(5, 21), holidays::dayDescription({2026, 5, 21}), 5000);
+    QCOMPARE(m_boxes.count(), 0);
+}
+
+// A file another program leaves with a line Tenro cannot read is shown with
+// the message of a start; written again with the same line, it is not said again.
+void tst_OwnDaysWindow::skippedLinesSaidOnReload()
+{
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true)));
+    start();
+    const QByteArray odd = "BEGIN:VEVENT\r\nUID:r\r\nDTSTART;VALUE=DATE:20260601\r\nLOCATION:\r\nSUMMARY:場所が空\r\nEND:VEVENT\r\n";
+    QVERIFY(platform::writeFileSafely(daysFile(), calendarOf(allDay("m", "19600520", "母の誕生日", true) + odd)).ok());
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.count(), 1, 5000);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral(" の一部を読めませんでした: ")), qPrintable(m_boxes.last().text));
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("行目 LOCATION:")), qPrintable(m_boxes.last().text));
+    QCOMPARE(description(6, 1), holidays::dayDescription({2026, 6, 1}) + QStringLiteral(" 場所が空"));
+    QVERIFY(platform::writeFileSafely(daysFile(), calendarOf(allDay("s", "20260521", "スクリプト", false) + odd)).ok());
+    QTRY_COMPARE_WITH_TIMEOUT(description(5, 21), holidays::dayDescription({2026, 5, 21}) + QStringLiteral(" スクリプト"), 5000);
+    QCOMPARE(m_boxes.count(), 1);
+}
+
+void tst_OwnDaysWindow::removingRepeatingDayAsks()
+{
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true) + allDay("o", "20260520", "一度だけ", false)));
+    start();
+    OwnDaysMenu *days = Form1->ownDays();
+    QList<QString> asked;
+    bool answer = false;
+    days->confirmRemove = [&](const OwnDays::Day &day) {
+        asked << day.name;
+        return answer;
+    };
+    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(0));
+    QCOMPARE(asked, QList<QString>{QStringLiteral("母の誕生日")});
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日 一度だけ"));
+    // A day that does not repeat goes without a question.
+    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(1));
+    QCOMPARE(asked.size(), 1);
+    answer = true;
+    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(0));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
+
+    // The box itself, answered with its default: nothing removed.
+    writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true)));
+    start();
+    Form1->ownDays()->RemoveDay(Form1->ownDays()->days().daysOn({2026, 5, 20}).at(0));
+    QCOMPARE(m_boxes.count(), 1);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("すべての年から削除しますか")), qPrintable(m_boxes.last().text));
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+}
+
+// Ctrl+Z takes back the last change to the own days; in the year box it is
+// the box's own, as ever.
+void tst_OwnDaysWindow::undoKey()
+{
+    start();
+    OwnDaysMenu *days = Form1->ownDays();
+    QVERIFY(!days->actUndoDays->isEnabled());
+    answerDay(QStringLiteral("母の誕生日"), true);
+    days->AddDay({2026, 5, 20});
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    QVERIFY(days->actUndoDays->isEnabled());
+    openMenuOn(5, 20);
+    QVERIFY(testing::TenroFixture::contextMenu()->actions().contains(days->actUndoDays));
+    testing::TenroFixture::contextMenu()->close();
+
+    // In the year box, the box's undo.
+    auto *yearBox = Form1->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    QVERIFY(yearBox);
+    yearBox->setFocus();
+    QTest::keyClick(yearBox, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
+    Form1->calendar(5)->setFocus();
+    QTest::keyClick(Form1->calendar(5), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
+    QVERIFY(!bytesOf(daysFile()).contains("BEGIN:VEVENT"));
+    QVERIFY(!days->actUndoDays->isEnabled());
+    QCOMPARE(m_boxes.count(), 0);
+}
+
+void tst_OwnDaysWindow::importTellsCounts()
+{
+    writeDays(bytesOf(TestData + QStringLiteral("/days-family.ics")));
+    start();
+    QStringList told;
+    Form1->ownDays()->tell = [&](const QString &text) { told << text; };
+    Form1->ownDays()->chooseImportFile = [] { return TestData + QStringLiteral("/import-company.ics"); };
+    Form1->ownDays()->ImportDays();
+    Form1->ownDays()->ImportDays();
+    QCOMPARE(told, (QStringList{QStringLiteral("4 件の予定を加えました。0 件はすでにありました"),
+                                QStringLiteral("0 件の予定を加えました。4 件はすでにありました")}));
 }
 
 APPLICATION_TEST_MAIN(tst_OwnDaysWindow)

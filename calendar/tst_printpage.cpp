@@ -172,6 +172,7 @@ private slots:
     void names();
     void ownDays();
     void manyOwnDays();
+    void ownDayNamesAsTyped();
     void paper_data();
     void paper();
     void pngResolution_data();
@@ -343,6 +344,38 @@ void tst_PrintPage::manyOwnDays()
         QVERIFY(m.captured(4).toDouble() < august.top());
     }
     QVERIFY(found > 10);
+}
+
+// A name from another calendar keeps its leading spaces and shows its line
+// breaks as spaces; an emoji in it is drawn from a colour font, two
+// different ones differently, where a missing glyph would be the same box.
+void tst_PrintPage::ownDayNamesAsTyped()
+{
+    const auto page = [](const QString &name) {
+        yearpage::Style style = japanese();
+        style.ownDays = {{QDate(2026, 3, 14), name}};
+        return pageImage(yearpage::PngSize, 2026, style);
+    };
+    const QImage spaced = page(QStringLiteral("母の 誕生日"));
+    QCOMPARE(page(QStringLiteral("母の\n誕生日")), spaced);
+    QCOMPARE(page(QStringLiteral("母の\r\n誕生日")), spaced);
+    QCOMPARE(page(QStringLiteral("母の\u2028誕生日")), spaced);
+    QVERIFY(page(QStringLiteral("母の誕生日")) != spaced);
+    QVERIFY(page(QStringLiteral("  母")) != page(QStringLiteral("母")));
+    QCOMPARE(page(QStringLiteral("  母")), page(QStringLiteral("\n\t母")));
+
+    const QImage cake = page(QStringLiteral("\U0001F382"));
+    QVERIFY(cake != page(QStringLiteral("\U0001F9C1")));
+    // In colour: a pixel of the cake's that is neither grey nor the own days' colour.
+    const QRectF area(cake.rect());
+    const QRect names = yearpage::dayCell(area, QDate(2026, 3, 31)).toRect().adjusted(-400, 0, 400, 300) & cake.rect();
+    bool coloured = false;
+    for (int y = names.top(); y <= names.bottom() && !coloured; ++y)
+        for (int x = names.left(); x <= names.right() && !coloured; ++x) {
+            const QColor c = cake.pixelColor(x, y);
+            coloured = c.hsvSaturation() > 80 && std::abs(c.hue() - yearpage::OwnDayColour.hue()) > 30;
+        }
+    QVERIFY(coloured);
 }
 
 void tst_PrintPage::paper_data()

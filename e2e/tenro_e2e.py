@@ -23,7 +23,7 @@ import e2e_runner  # noqa: E402
 import screen  # noqa: E402
 import xserver  # noqa: E402
 from e2e_runner import DESIGNED_FRAME, SCREEN_H, SCREEN_W, Skip, programs  # noqa: E402
-from screen import (DEADLINE_S, Failure, Shot, check, focus, poll,  # noqa: E402
+from screen import (DEADLINE_S, Failure, Miss, Shot, check, focus, poll,  # noqa: E402
                     wait_for_window, windows_of, xdotool)
 
 # Tenro's layout is read off the window as it shows, not copied from the
@@ -309,6 +309,145 @@ def test_tenro_closed_by_window_manager_ends_with_status_0(build):
     check(status == 0, f"the program ended with status {status}")
 
 
+OWN_DAY = bytes((255, 228, 160))   # DayColours::OwnDay, a day's mark in the grids
+
+
+def days_file():
+    config = screen.display.env.get("XDG_CONFIG_HOME") or str(pathlib.Path.home() / ".config")
+    return pathlib.Path(config) / "tenro-gulpo" / "days.ics"
+
+
+def raise_window(app):
+    """The window on top of the other, which stands in the same place, and with the focus."""
+    xdotool("windowraise", app.window.wid)
+    focus(app.window)
+
+
+def marked(app, shot, year, month, day):
+    """Whether the grid marks the day as an own day."""
+    layout = app.layout
+    c, r = expected_cell(year, month, day)
+    gx = layout.grid_lefts[(month - 1) % 4] + BORDER
+    gy = layout.grid_tops[(month - 1) // 4] + BORDER
+    x, y = app.screen(gx + c * (layout.cell_w + LINE), gy + r * (layout.cell_h + LINE))
+    pixels = shot.region(x, y, layout.cell_w, layout.cell_h)
+    return any(pixels[i:i + 3] == OWN_DAY for i in range(0, len(pixels), 3))
+
+
+def add_day_by_menu(app, year, month, day, name):
+    """Right-click on the day, 「記念日を追加...」 from the keyboard, the name typed into the dialog."""
+    layout = app.layout
+    c, r = expected_cell(year, month, day)
+    gx = layout.grid_lefts[(month - 1) % 4] + BORDER
+    gy = layout.grid_tops[(month - 1) // 4] + BORDER
+    x, y = app.screen(gx + c * (layout.cell_w + LINE) + layout.cell_w // 2,
+                      gy + r * (layout.cell_h + LINE) + layout.cell_h // 2)
+    raise_window(app)
+    xdotool("mousemove", x, y)
+    xdotool("click", "3")
+    menu = poll(lambda: [w for w in windows_of(app.process) if w.wid != app.window.wid] or None,
+                "the context menu")[0]
+    # The menu ends with 「記念日を追加...」 and 「カレンダーを読み込む (.ics)...」 (a
+    # window's first change: no 「元に戻す」 yet). Up lights the last entry once
+    # the menu takes the keys, and Up again the one above it.
+    mx, my, mw, mh = menu.client()
+    column = mx + 6
+
+    def lit():
+        """The (top, bottom) of the entry lit up, or None."""
+        shot = Shot()
+        background = shot.pixel(column, my + 3)
+        y, band = my + 3, None
+        while y < my + mh - 1:
+            if shot.pixel(column, y) != background:
+                top = y
+                while y < my + mh - 1 and shot.pixel(column, y) != background:
+                    y += 1
+                if y - top >= 10:
+                    band = (top, y)
+            y += 1
+        return band
+
+    def press_until(check_band):
+        def probe():
+            band = lit()
+            if band and check_band(band):
+                return band
+            return None
+        for _ in range(20):
+            xdotool("key", "Up")
+            try:
+                return poll(probe, "an entry lit up", timeout=1)
+            except Failure:
+                continue
+        raise Failure("no entry of the menu lit up")
+    last = press_until(lambda band: band[1] >= my + mh - 12)
+    press_until(lambda band: band[1] <= last[0] + 2)
+    xdotool("key", "Return")
+    dialog = poll(lambda: [w for w in windows_of(app.process) if w.wid != app.window.wid] or None,
+                  "the day's dialog")[0]
+    poll(lambda: xdotool("getwindowfocus").strip() == dialog.wid or None, "the dialog's keyboard focus")
+    xdotool("type", "--delay", "20", "--", name)
+    xdotool("key", "Return")
+    poll(lambda: not dialog.exists() or None, "the dialog closed")
+
+
+def test_tenro_two_windows_and_a_script_share_own_days(build):
+    """Two Tenro processes on one days.ics, each adding a day by its menu, and a
+    script writing the file between them: no day is lost, and each window shows
+    every day, the other's and the script's, without being asked."""
+    if not screen.display.window_manager:
+        raise Skip("only a window manager puts the two windows side by side")
+    path = days_file()
+    if path.exists():
+        path.unlink()
+    year = 2026
+    first = Tenro(build)
+    second = Tenro(build)
+
+    def other_window():
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tenro$"], env=screen.display.env,
+                             capture_output=True, text=True).stdout.split()
+        others = [w for w in out if w != first.window.wid]
+        return screen.Window(others[0]) if others else None
+    second.window = poll(other_window, "the second window")
+    xdotool("windowmove", second.window.wid, 0, 0)
+    xdotool("windowmove", first.window.wid, 400, 300)
+    poll(lambda: first.window.client()[0] >= 380 or Miss(f"first at {first.window.client()}"),
+         "the first window moved")
+    poll(lambda: second.window.client()[0] < 20 or Miss(f"second {second.window.wid} at {second.window.client()}, first {first.window.wid}"),
+         "the second window moved")
+    for app in (first, second):
+        app.origin = app.window.client()[:2]
+        app.enter_year(str(year))
+        wait_for_grids(app, year)
+    try:
+        add_day_by_menu(first, year, 3, 3, "first")
+        poll(lambda: marked(first, Shot(), year, 3, 3) or None, "the first window's day in the first window")
+        raise_window(second)
+        poll(lambda: marked(second, Shot(), year, 3, 3) or None, "the first window's day in the second window")
+        # A script adds an event the way a plain program writes: in place.
+        text = path.read_text(encoding="utf-8")
+        check("first" in text, "the first window's day is not in days.ics")
+        event = (f"BEGIN:VEVENT\r\nUID:script@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                 f"DTSTART;VALUE=DATE:{year}0305\r\nSUMMARY:script\r\nEND:VEVENT\r\n")
+        path.write_text(text.replace("END:VCALENDAR", event + "END:VCALENDAR"), encoding="utf-8", newline="")
+        add_day_by_menu(second, year, 3, 4, "second")
+
+        text = path.read_text(encoding="utf-8")
+        for name in ("first", "second", "script"):
+            check(f"SUMMARY:{name}" in text, f"{name}'s day was lost from days.ics:\n{text}")
+        started = time.monotonic()
+        for app in (second, first):
+            raise_window(app)
+            poll(lambda: all(marked(app, Shot(), year, 3, d) for d in (3, 4, 5)) or None,
+                 "all three days in the window")
+        print(f"  both windows showed all three days {time.monotonic() - started:.2f} s after the last write",
+              flush=True)
+    finally:
+        path.unlink(missing_ok=True)   # the cases after this one start without own days
+
+
 CASES = [
     test_tenro_starts_centred_with_title,
     test_tenro_year_and_enter_moves_grids,
@@ -318,6 +457,7 @@ CASES = [
     test_tenro_wheel_and_page_keys_move_years,
     test_tenro_renamed_copy_keeps_its_caption,
     test_tenro_closed_by_window_manager_ends_with_status_0,
+    test_tenro_two_windows_and_a_script_share_own_days,
 ]
 
 

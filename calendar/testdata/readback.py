@@ -2,7 +2,8 @@
 """Reads Tenro's lists of days and calendars back with parsers Tenro does not
 share: Python's csv and json, and Debian's python3-icalendar.
 
-  readback.py csv|json|ics FILE   the days, one a line as `tenro --holidays`
+  readback.py csv|excel|json|ics FILE
+                                  the days, one a line as `tenro --holidays`
                                   prints them: date<TAB>name[<TAB>予測]
   readback.py same BEFORE AFTER   every component of BEFORE is in AFTER, unchanged
 
@@ -22,6 +23,12 @@ def fail(message):
 
 
 def rows_of(form, data):
+    if form == "excel":
+        # A CSV for spreadsheets: UTF-8 after a byte order mark, as Excel reads it.
+        if not data.startswith(b"\xef\xbb\xbf"):
+            fail("excel: no UTF-8 byte order mark")
+        data = data.decode("utf-8-sig").encode("utf-8")
+        form = "csv"
     if form == "csv":
         reader = csv.reader(io.StringIO(data.decode("utf-8"), newline=""))
         if next(reader) != ["date", "name", "predicted"]:
