@@ -27,7 +27,10 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 qint64 wallSeconds(const icaltimetype &t)
 {
-    const qint64 days = QDate(t.year, t.month, t.day).toJulianDay() - EpochJulian;
+    // Impossible dates are left out before they get here (usable()); one that
+    // slips through counts as 1970 rather than as an overflowing day number.
+    const QDate date(t.year, t.month, t.day);
+    const qint64 days = date.isValid() ? date.toJulianDay() - EpochJulian : 0;
     return days * Day + (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
 }
 
@@ -700,7 +703,7 @@ void Expansion::markYear(int year, const std::function<void(int event, int dayOf
                     int n = 0;
                     for (; it && n < r.count && countSteps > 0; ++n, --countSteps) {
                         const icaltimetype next = icalrecur_iterator_next(it);
-                        if (icaltime_is_null_time(next))
+                        if (icaltime_is_null_time(next) || !usable(next))
                             break;
                         last = wallSeconds(next);
                     }
