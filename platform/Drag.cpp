@@ -334,6 +334,9 @@ void Drag::finish(bool drop)
     }
     accepted = accepted && drop && !failure;
     tearDown();
+    // The handlers and the error box run event loops of their own, in which
+    // this drag may be deleted: it is told of the end only if it is still here.
+    const QPointer<Drag> self(this);
 
     // The end of the drag is heard even when a drag-over handler failed, so
     // that the dragged control never stays stuck in a drag. Errors are shown
@@ -345,7 +348,8 @@ void Drag::finish(bool drop)
     }
     if (failure)
         guarded([&] { std::rethrow_exception(failure); });
-    emit ended();
+    if (self)
+        emit ended();
 }
 
 void Drag::tearDown()
