@@ -384,7 +384,8 @@ def add_day_by_menu(app, year, month, day, name):
     last = press_until(lambda band: band[1] >= my + mh - 12)
     press_until(lambda band: band[1] <= last[0] + 2)
     xdotool("key", "Return")
-    dialog = poll(lambda: [w for w in windows_of(app.process) if w.wid != app.window.wid] or None,
+    # By its title: under load the menu may still be on the screen a moment.
+    dialog = poll(lambda: [w for w in windows_of(app.process) if w.name() == "記念日を追加"] or None,
                   "the day's dialog")[0]
     poll(lambda: xdotool("getwindowfocus").strip() == dialog.wid or None, "the dialog's keyboard focus")
     xdotool("type", "--delay", "20", "--", name)
@@ -434,9 +435,16 @@ def test_tenro_two_windows_and_a_script_share_own_days(build):
         path.write_text(text.replace("END:VCALENDAR", event + "END:VCALENDAR"), encoding="utf-8", newline="")
         add_day_by_menu(second, year, 3, 4, "second")
 
-        text = path.read_text(encoding="utf-8")
-        for name in ("first", "second", "script"):
-            check(f"SUMMARY:{name}" in text, f"{name}'s day was lost from days.ics:\n{text}")
+        # The dialog leaves the screen before the window writes: a loaded
+        # machine may show the file a moment before the second day is in.
+        def all_in_file():
+            text = path.read_text(encoding="utf-8")
+            lost = [n for n in ("first", "second", "script") if f"SUMMARY:{n}" not in text]
+            if not lost:
+                return True
+            boxes = [w.name() for w in windows_of(second.process) if w.wid != second.window.wid]
+            return Miss(f"{', '.join(lost)} not in days.ics (the second window shows {boxes}):\n{text}")
+        poll(all_in_file, "every day in days.ics")
         started = time.monotonic()
         for app in (second, first):
             raise_window(app)
