@@ -281,6 +281,7 @@ struct Piece
     qsizetype end; // after its END line
     bool component; // false: a line of the calendar's own
     bool timezone; // a VTIMEZONE, which libical moves ahead of the rest
+    bool unmatched = false; // holds an END that closes nothing open, or not the innermost
 };
 
 struct Outline
@@ -302,6 +303,7 @@ Outline outline(const QByteArray &bytes)
     std::vector<QByteArray> open;
     qsizetype pieceBegin = 0;
     bool pieceTimezone = false;
+    bool pieceUnmatched = false;
     while (const std::optional<Line> line = nextLine(bytes, offset, number)) {
         const QByteArray text = bytes.mid(line->begin, line->end - line->begin);
         if (open.empty()) {
@@ -322,29 +324,35 @@ Outline outline(const QByteArray &bytes)
             if (open.size() == 1) {
                 pieceBegin = line->begin;
                 pieceTimezone = begun == "VTIMEZONE";
+                pieceUnmatched = false;
             }
             open.push_back(begun);
             continue;
         }
         if (const QByteArray ended = componentOf(text, "END:"); !ended.isEmpty()) {
             // An END that closes none open is a line like any other; one that
-            // closes an outer component closes those inside it too.
+            // closes an outer component closes those inside it too. libical
+            // would take either as the end of the innermost: such a piece is
+            // mended before libical sees it (keepUnreadable).
             const auto match = std::find(open.rbegin(), open.rend(), ended);
             if (match == open.rend()) {
                 if (open.size() == 1)
-                    found.pieces.push_back({line->begin, offset, false, false});
+                    found.pieces.push_back({line->begin, offset, false, false, true});
+                else
+                    pieceUnmatched = true;
                 continue;
             }
             const bool pieceOpen = open.size() > 1;
+            pieceUnmatched = pieceUnmatched || match != open.rbegin();
             open.resize(size_t(open.rend() - match) - 1);
             if (pieceOpen && open.size() == 1) {
-                found.pieces.push_back({pieceBegin, offset, true, pieceTimezone});
+                found.pieces.push_back({pieceBegin, offset, true, pieceTimezone, pieceUnmatched});
                 continue;
             }
             // END:VCALENDAR closing a component left open: the piece ends
             // before it.
             if (pieceOpen && open.empty())
-                found.pieces.push_back({pieceBegin, line->begin, true, pieceTimezone});
+                found.pieces.push_back({pieceBegin, line->begin, true, pieceTimezone, true});
             if (open.empty()) {
                 found.calendarEnd = line->begin;
                 found.after = offset;
@@ -361,14 +369,25 @@ Outline outline(const QByteArray &bytes)
 }
 
 // The piece's text with each line Tenro cannot read kept aside under
-// KeptName; what was kept is added to skipped.
+// KeptName; what was kept is added to skipped. An END that closes nothing
+// open is kept aside too, and the components an END closes with an outer
+// one, or the piece leaves open, get their END: libical reads the piece as
+// the outline does.
 QByteArray keepUnreadable(const QByteArray &bytes, const Piece &piece, int firstLine, QStringList &skipped)
 {
     QByteArray out;
     qsizetype offset = piece.begin;
     int number = firstLine;
     int timezoneDepth = 0;
-    int depth = 0;
+    std::vector<QByteArray> open;
+    const auto close = [&](size_t depth) {
+        while (open.size() > depth) {
+            if (int(open.size()) == timezoneDepth)
+                timezoneDepth = 0;
+            out += "END:" + open.back() + "\r\n";
+            open.pop_back();
+        }
+    };
     // Pieces end after a line break: no line read here goes past one.
     while (offset < piece.end) {
         const std::optional<Line> line = nextLine(bytes, offset, number);
@@ -379,13 +398,18 @@ QByteArray keepUnreadable(const QByteArray &bytes, const Piece &piece, int first
         const QByteArray ended = componentOf(raw, "END:");
         bool ok = true;
         if (!begun.isEmpty()) {
-            ++depth;
+            open.push_back(begun);
             if (begun == "VTIMEZONE" && timezoneDepth == 0)
-                timezoneDepth = depth;
+                timezoneDepth = int(open.size());
         } else if (!ended.isEmpty()) {
-            if (depth == timezoneDepth)
-                timezoneDepth = 0;
-            --depth;
+            const auto match = std::find(open.rbegin(), open.rend(), ended);
+            ok = match != open.rend();
+            if (ok) {
+                close(size_t(open.rend() - match));
+                if (int(open.size()) == timezoneDepth)
+                    timezoneDepth = 0;
+                open.pop_back();
+            }
         } else {
             ok = readableLine(raw, timezoneDepth > 0);
         }
@@ -396,7 +420,55 @@ QByteArray keepUnreadable(const QByteArray &bytes, const Piece &piece, int first
             out += KeptPrefix + raw.toBase64() + "\r\n";
         }
     }
+    close(0);
     return out;
+}
+
+// Which pieces hold something Tenro cannot read: libical's components
+// are the file's in order, but for the time zones, which it moves ahead
+// (all of them are looked at again where one is unreadable). Where
+// libical made something else of them, every piece is looked at.
+bool flagUnreadable(icalcomponent *calendar, const std::vector<Piece> &pieces, std::vector<bool> &flagged)
+{
+    bool any = false;
+    bool ownLines = true;
+    for (icalproperty *p = icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY))
+        ownLines = ownLines && readable(p, false);
+    std::vector<size_t> others;
+    size_t timezones = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].component)
+            flagged[i] = !ownLines;
+        else if (pieces[i].timezone)
+            ++timezones;
+        else
+            others.push_back(i);
+        any = any || flagged[i];
+    }
+    if (size_t(icalcomponent_count_components(calendar, ICAL_ANY_COMPONENT)) != others.size() + timezones) {
+        std::fill(flagged.begin(), flagged.end(), true);
+        any = true;
+    } else {
+        size_t next = 0;
+        bool timezoneUnreadable = false;
+        for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+            const bool ok = readableTree(c, false);
+            if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT) {
+                timezoneUnreadable = timezoneUnreadable || !ok;
+            } else if (next < others.size()) {
+                flagged[others[next++]] = !ok;
+                any = any || !ok;
+            }
+        }
+        if (timezoneUnreadable) {
+            for (size_t i = 0; i < pieces.size(); ++i)
+                flagged[i] = flagged[i] || pieces[i].timezone;
+            any = true;
+        }
+    }
+    return any;
 }
 
 // Line numbers of byte offsets, counted as the offsets come in order.
@@ -459,56 +531,21 @@ Reading readText(const QByteArray &original)
         read.after = bytes.mid(found.after);
         read.skipped << QStringLiteral("%1 行目から END:VCALENDAR の後ろ").arg(found.afterLine);
     }
-    icalcomponent *calendar = parse(text);
-    if (!calendar || icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT) {
+    // An END libical would misread: every piece is looked at line by line,
+    // and libical sees only the mended text.
+    const bool unmatched =
+        std::any_of(found.pieces.begin(), found.pieces.end(), [](const Piece &piece) { return piece.unmatched; });
+    icalcomponent *calendar = unmatched ? nullptr : parse(text);
+    if (!unmatched && (!calendar || icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT)) {
         if (calendar)
             icalcomponent_free(calendar);
         read.failure = NotICalendar;
         return read;
     }
-    // Which pieces hold something Tenro cannot read: libical's components
-    // are the file's in order, but for the time zones, which it moves ahead
-    // (all of them are looked at again where one is unreadable). Where
-    // libical made something else of them, every piece is looked at.
-    std::vector<bool> flagged(found.pieces.size(), false);
-    bool any = false;
-    bool ownLines = true;
-    for (icalproperty *p = icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
-         p = icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY))
-        ownLines = ownLines && readable(p, false);
-    std::vector<size_t> others;
-    size_t timezones = 0;
-    for (size_t i = 0; i < found.pieces.size(); ++i) {
-        if (!found.pieces[i].component)
-            flagged[i] = !ownLines;
-        else if (found.pieces[i].timezone)
-            ++timezones;
-        else
-            others.push_back(i);
-        any = any || flagged[i];
-    }
-    if (size_t(icalcomponent_count_components(calendar, ICAL_ANY_COMPONENT)) != others.size() + timezones) {
-        std::fill(flagged.begin(), flagged.end(), true);
-        any = true;
-    } else {
-        size_t next = 0;
-        bool timezoneUnreadable = false;
-        for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-            const bool ok = readableTree(c, false);
-            if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT) {
-                timezoneUnreadable = timezoneUnreadable || !ok;
-            } else if (next < others.size()) {
-                flagged[others[next++]] = !ok;
-                any = any || !ok;
-            }
-        }
-        if (timezoneUnreadable) {
-            for (size_t i = 0; i < found.pieces.size(); ++i)
-                flagged[i] = flagged[i] || found.pieces[i].timezone;
-            any = true;
-        }
-    }
+    std::vector<bool> flagged(found.pieces.size(), unmatched);
+    bool any = unmatched;
+    if (calendar)
+        any = flagUnreadable(calendar, found.pieces, flagged);
     // An INTERVAL libical would cut to 16 bits (in a rule or not: the line
     // is looked at as a whole then).
     const auto bareReturn = [&text](qsizetype at) { return at + 1 < text.size() && text[at + 1] != '\n'; };
@@ -529,7 +566,8 @@ Reading readText(const QByteArray &original)
     }
     if (any) {
         // Read again with those lines kept aside: the file's order stays.
-        icalcomponent_free(calendar);
+        if (calendar)
+            icalcomponent_free(calendar);
         QByteArray kept;
         kept.reserve(text.size() + text.size() / 8);
         LineCounter lines(bytes);

@@ -657,6 +657,14 @@ void tst_OwnDays::unreadableLinesSkippedAndKept_data()
                                         << QByteArray("ここに何か") << QStringList{"05-08"};
     QTest::newRow("folded") << QByteArray("DTSTART;VALUE=DATE:20260509\r\nRRULE:FREQ=DAILY;\r\n INTERVAL=0\r\nSUMMARY:x")
                             << QByteArray("RRULE:FREQ=DAILY;\r\n INTERVAL=0") << QStringList{"05-09"};
+    // An END libical would take as the end of the event, or of the calendar.
+    QTest::newRow("END closing nothing, in an event")
+        << QByteArray("DTSTART;VALUE=DATE:20260510\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nSUMMARY:x")
+        << QByteArray("END:VALARM") << QStringList{"05-10"};
+    QTest::newRow("END closing nothing, in the calendar")
+        << QByteArray("DTSTART;VALUE=DATE:20260511\r\nSUMMARY:x\r\nEND:VEVENT\r\nEND:VTODO\r\n"
+                      "BEGIN:VJOURNAL\r\nUID:note\r\nSUMMARY:note")
+        << QByteArray("END:VTODO") << QStringList{"05-11"};
     // A time zone that changes every minute: the rule is left unread.
     QTest::newRow("minutely time zone")
         << QByteArray("DTSTART;TZID=Every/Minute:20260615T120000\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
