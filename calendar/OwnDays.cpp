@@ -39,7 +39,7 @@ bool OwnDays::makeStore()
     return true;
 }
 
-QString OwnDays::load(const QString &fileName)
+void OwnDays::reset(const QString &fileName)
 {
     m_fileName = fileName;
     m_loadFailed = false;
@@ -47,21 +47,68 @@ QString OwnDays::load(const QString &fileName)
     m_readFailure.clear();
     m_store.reset();
     m_undo.clear();
+    m_loaded.reset();
     owndaysfile::removeLeftovers(fileName);
-    const owndaysfile::Read read = owndaysfile::read(fileName);
-    if (read.missing)
+}
+
+OwnDays::Loaded OwnDays::loadInto(owndaysfile::Read read, owndays::Store *store)
+{
+    Loaded loaded{std::move(read), {}};
+    if (loaded.read.missing)
+        return loaded;
+    loaded.failure = loaded.read.failure;
+    if (loaded.failure.isEmpty())
+        loaded.failure = store ? store->load(loaded.read.bytes) : NoModule;
+    return loaded;
+}
+
+QString OwnDays::take(const Loaded &loaded)
+{
+    if (loaded.read.missing)
         return {};
-    m_bytes = read.bytes;
-    m_readFailure = read.failure;
-    QString failure = read.failure;
-    if (failure.isEmpty())
-        failure = makeStore() ? m_store->load(read.bytes) : NoModule;
-    m_loadFailed = !failure.isEmpty();
-    return failure;
+    m_bytes = loaded.read.bytes;
+    m_readFailure = loaded.read.failure;
+    m_loadFailed = !loaded.failure.isEmpty();
+    return loaded.failure;
+}
+
+QString OwnDays::load(const QString &fileName)
+{
+    settle();
+    reset(fileName);
+    owndaysfile::Read read = owndaysfile::read(fileName);
+    // The module is loaded only where there is a file to read.
+    owndays::Store *store = !read.missing && read.failure.isEmpty() && makeStore() ? m_store.get() : nullptr;
+    return take(loadInto(std::move(read), store));
+}
+
+void OwnDays::loadInBackground(const QString &fileName, std::function<void()> loaded)
+{
+    settle();
+    reset(fileName);
+    makeStore();
+    m_loading = std::async(std::launch::async, [fileName, store = m_store.get(), loaded = std::move(loaded)] {
+        Loaded read = loadInto(owndaysfile::read(fileName), store);
+        loaded();
+        return read;
+    });
+}
+
+void OwnDays::settle()
+{
+    if (m_loading.valid())
+        m_loaded = take(m_loading.get());
+}
+
+std::optional<QString> OwnDays::takeLoaded()
+{
+    settle();
+    return std::exchange(m_loaded, std::nullopt);
 }
 
 OwnDays::Reloaded OwnDays::reload()
 {
+    settle();
     // What was left unread is said once: the file as written back by another
     // window keeps the same lines unread, though maybe on other lines of the
     // file. The rules cut come after it and are worked out anew as the years
@@ -99,17 +146,20 @@ OwnDays::Reloaded OwnDays::reload()
 
 QList<OwnDays::Day> OwnDays::daysOn(QDate date)
 {
+    settle();
     return m_store ? m_store->daysOn(date) : QList<Day>();
 }
 
 QList<OwnDays::Day> OwnDays::daysIn(int firstYear, int lastYear)
 {
+    settle();
     return m_store ? m_store->daysIn(firstYear, lastYear) : QList<Day>();
 }
 
 OwnDays::Saved OwnDays::change(const QStringList &touched, const std::function<Applied(owndays::Store &)> &apply,
                                bool undoable)
 {
+    settle();
     if (!makeStore())
         return {{NoModule}, {}};
     QDir().mkpath(QFileInfo(m_fileName).path()); // where it cannot, the lock says why
@@ -174,6 +224,7 @@ OwnDays::Saved OwnDays::add(QDate date, const QString &name, bool yearly)
 
 OwnDays::Saved OwnDays::edit(const QString &uid, const QString &name, bool yearly)
 {
+    settle();
     if (!m_store)
         return {};
     const QByteArray seen = m_store->eventsOf({uid}).constFirst();
@@ -200,6 +251,7 @@ OwnDays::Saved OwnDays::edit(const QString &uid, const QString &name, bool yearl
 
 OwnDays::Saved OwnDays::remove(const QString &uid)
 {
+    settle();
     if (!m_store)
         return {};
     const QByteArray seen = m_store->eventsOf({uid}).constFirst();
@@ -273,5 +325,6 @@ OwnDays::Saved OwnDays::undo()
 
 QByteArray OwnDays::text()
 {
+    settle();
     return makeStore() ? m_store->text() : QByteArray();
 }

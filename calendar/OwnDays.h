@@ -18,11 +18,14 @@
 // change says so.
 #pragma once
 
+#include "OwnDaysFile.h"
 #include "OwnDaysStore.h"
 #include "SafeFile.h"
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class OwnDays
@@ -69,6 +72,17 @@ public:
     // the file is left as it is; only the temporary files of a save that was
     // cut short are removed.
     QString load(const QString &fileName);
+    // The same, read on another thread: a large file keeps the window
+    // waiting for nothing. Until the reading is taken the days are left out;
+    // whatever needs them as they are in the file (a change, a reload, the
+    // days of whole years, a day's days) takes it first, waiting for it.
+    // loaded is called on the reading's thread when it is done.
+    void loadInBackground(const QString &fileName, std::function<void()> loaded);
+    static constexpr qint64 BackgroundFrom = 1024 * 1024; // bytes; smaller files are read at once
+    bool isLoading() const { return m_loading.valid(); }
+    // load()'s answer of a reading in the background, once: nothing where
+    // there is none to give.
+    std::optional<QString> takeLoaded();
     QString fileName() const { return m_fileName; }
     // Whether the file, as last read, was refused.
     bool loadFailed() const { return m_loadFailed; }
@@ -78,11 +92,11 @@ public:
     Reloaded reload();
 
     // Whether any event gives a day at all; without one the grids are left unmarked.
-    bool isEmpty() const { return !m_store || m_store->isEmpty(); }
+    bool isEmpty() const { return !m_store || isLoading() || m_store->isEmpty(); }
 
     // Lookups by date come from an index of the year asked for, made once
     // per year, since all twelve grids ask about one year cell by cell.
-    bool hasDayOn(QDate date) { return m_store && m_store->hasDayOn(date); }
+    bool hasDayOn(QDate date) { return m_store && !isLoading() && m_store->hasDayOn(date); }
     // The days of the date in the file's order.
     QList<Day> daysOn(QDate date);
     // The days of the years, by date, then in the file's order.
@@ -113,7 +127,7 @@ public:
 
     // What the file as last read left unread, and the rules cut short so
     // far (OwnDaysStore.h), for one message; empty when all was read.
-    QString notice() const { return m_store && !m_loadFailed ? m_store->notice() : QString(); }
+    QString notice() const { return m_store && !isLoading() && !m_loadFailed ? m_store->notice() : QString(); }
 
     // The iCalendar text as it would be written.
     QByteArray text();
@@ -135,6 +149,18 @@ private:
 
     // The module's calendar, made where there is none yet; false without the module.
     bool makeStore();
+    // What a reading of the file found, on any thread: the bytes, and why the
+    // file or the store (null: no module) refused them.
+    struct Loaded
+    {
+        owndaysfile::Read read;
+        QString failure;
+    };
+    static Loaded loadInto(owndaysfile::Read read, owndays::Store *store);
+    void reset(const QString &fileName);
+    QString take(const Loaded &loaded);
+    // Takes a reading in the background, waiting for it.
+    void settle();
     // Under the lock: reads the file as it is, applies the change to it and
     // writes the result, remembering it for undo where asked. touched are
     // the UIDs the change may alter.
@@ -146,4 +172,6 @@ private:
     bool m_loadFailed = false;
     std::unique_ptr<owndays::Store> m_store;
     std::vector<Step> m_undo;
+    std::optional<QString> m_loaded; // a background reading's answer, taken but not yet given
+    std::future<Loaded> m_loading; // after m_store: waited for before the store goes
 };

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -84,16 +85,37 @@ OwnDaysMenu::OwnDaysMenu(QWidget *window, const QString &fileName)
     actUndoDays->setEnabled(false); // without a change, Ctrl+Z goes where it always went
     connect(actUndoDays, &QAction::triggered, this, [this] { platform::guarded([this] { UndoDays(); }); });
     window->addAction(actUndoDays);
+    // A large file is read while the window comes up, and shown when read.
+    if (QFileInfo(fileName).size() >= OwnDays::BackgroundFrom) {
+        m_days.loadInBackground(fileName, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    platform::guarded([this] {
+                        if (const std::optional<QString> failure = m_days.takeLoaded())
+                            sayLoaded(*failure);
+                        emit changed();
+                    });
+                },
+                Qt::QueuedConnection);
+        });
+    } else {
+        sayLoaded(m_days.load(fileName));
+    }
+    m_watch = new OwnDaysWatch(fileName, this);
+    connect(m_watch, &OwnDaysWatch::changed, this, [this] { platform::guarded([this] { ReloadDays(); }); });
+}
+
+void OwnDaysMenu::sayLoaded(const QString &failure)
+{
     // Said once the window is up, over it; the days are left out meanwhile.
-    if (const QString failure = m_days.load(fileName); !failure.isEmpty()) {
+    if (!failure.isEmpty()) {
         const QString message = QStringLiteral("記念日のファイル %1 を読めませんでした: %2")
-                                    .arg(platform::quotedText(QDir::toNativeSeparators(fileName)), failure);
+                                    .arg(platform::quotedText(QDir::toNativeSeparators(m_days.fileName())), failure);
         QTimer::singleShot(0, this, [message] { platform::showError(message); });
     } else if (const QString notice = m_days.notice(); !notice.isEmpty()) {
         QTimer::singleShot(0, this, [this, notice] { tellUnread(notice); });
     }
-    m_watch = new OwnDaysWatch(fileName, this);
-    connect(m_watch, &OwnDaysWatch::changed, this, [this] { platform::guarded([this] { ReloadDays(); }); });
 }
 
 QColor OwnDaysMenu::markOf(QDate date)

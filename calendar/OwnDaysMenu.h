@@ -78,6 +78,8 @@ signals:
     void changed();
 
 private:
+    // The one message of a file read that was refused or left parts unread.
+    void sayLoaded(const QString &failure);
     void saved(const OwnDays::Saved &result);
     // The one message of what the file, read, left unread (OwnDays::notice).
     void tellUnread(const QString &notice);

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -71,6 +73,7 @@ private slots:
     void import();
     void importUnreadable();
     void largeFiles();
+    void backgroundLoad();
     void changesMadeToTheFileAsItIs();
     void sameEventChangedElsewhere();
     void editStampsTheEvent();
@@ -392,6 +395,49 @@ void tst_OwnDays::largeFiles()
     // And one cut short is no calendar at all.
     writeBytes(m_file, text.left(text.size() - 40));
     QCOMPARE(days.load(m_file), QStringLiteral("iCalendar のファイルではありません"));
+}
+
+// A file read in the background: its days are left out until the reading is
+// taken, whatever needs them takes it first, and it is answered once.
+void tst_OwnDays::backgroundLoad()
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n";
+    int count = 0;
+    for (; text.size() < OwnDays::BackgroundFrom; ++count)
+        text += "BEGIN:VEVENT\r\nUID:day" + QByteArray::number(count)
+                + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20260401\r\nSUMMARY:日\r\nEND:VEVENT\r\n";
+    text += "END:VCALENDAR\r\n";
+    writeBytes(m_file, text);
+    {
+        std::atomic<int> told = 0;
+        OwnDays days;
+        days.loadInBackground(m_file, [&told] { ++told; });
+        QVERIFY(days.isLoading());
+        QVERIFY(days.isEmpty());
+        QVERIFY(!days.hasDayOn({2026, 4, 1}));
+        // A change waits for the reading and keeps every day of it.
+        QVERIFY(days.add({2026, 5, 20}, QStringLiteral("母の誕生日"), true).ok());
+        QCOMPARE(told.load(), 1);
+        QVERIFY(!days.isLoading());
+        QCOMPARE(days.takeLoaded(), std::optional<QString>(QString()));
+        QCOMPARE(days.takeLoaded(), std::nullopt);
+        QCOMPARE(days.daysIn(2026, 2026).size(), count + 1);
+        OwnDays again;
+        QCOMPARE(again.load(m_file), QString());
+        QCOMPARE(again.daysIn(2026, 2026).size(), count + 1);
+    }
+    // Refused: said as load() says it, and the file left as it is.
+    const QByteArray cut = text.left(text.size() - 40);
+    writeBytes(m_file, cut);
+    OwnDays refused;
+    refused.loadInBackground(m_file, [] {});
+    QVERIFY(refused.daysOn({2026, 4, 1}).isEmpty());
+    QCOMPARE(refused.takeLoaded(), std::optional<QString>(QStringLiteral("iCalendar のファイルではありません")));
+    QVERIFY(refused.loadFailed());
+    QCOMPARE(testing::readAll(m_file), cut);
+    // Gone before the reading is done: it is waited for, nothing is left running.
+    OwnDays gone;
+    gone.loadInBackground(m_file, [] {});
 }
 
 // Two windows and another program on one file: each change is made to the

@@ -118,6 +118,7 @@ private slots:
     void badFileAtStart_data();
     void badFileAtStart();
     void skippedLinesSaidAtStart();
+    void largeFileShownOnceRead();
     void failedWriteSaysSo();
     void savedPageNamesThem();
     void showsWhatOthersWrite();
@@ -448,6 +449,28 @@ void tst_OwnDaysWindow::skippedLinesSaidAtStart()
     QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}) + QStringLiteral(" 母の誕生日"));
     QCOMPARE(description(6, 1), holidays::dayDescription({2026, 6, 1}) + QStringLiteral(" 間隔ゼロ"));
     m_window.close();
+    QTest::qWait(50);
+    QCOMPARE(m_boxes.count(), 1);
+    QCOMPARE(bytesOf(daysFile()), bytes);
+}
+
+// A file of a megabyte and more is read while the window comes up: once read,
+// its days are marked and named, and what it left unread is said once.
+void tst_OwnDaysWindow::largeFileShownOnceRead()
+{
+    QByteArray events = "BEGIN:VEVENT\r\nUID:odd\r\nDTSTART;VALUE=DATE:20260601\r\nLOCATION:\r\nSUMMARY:場所なし\r\nEND:VEVENT\r\n";
+    for (int i = 0; events.size() < OwnDays::BackgroundFrom; ++i)
+        events += allDay(QByteArray::number(i).constData(), "20260703", "七月の予定", false);
+    events += allDay("m", "19600520", "母の誕生日", true);
+    const QByteArray bytes = calendarOf(events);
+    writeDays(bytes);
+    start();
+    TCalendar *may = Form1->calendar(5);
+    QTRY_VERIFY(hasColour(shot(may), cellOfDay(may, 20), DayColours::OwnDay));
+    QVERIFY(!hasColour(shot(may), cellOfDay(may, 21), DayColours::OwnDay));
+    QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}) + QStringLiteral(" 母の誕生日"));
+    QTRY_COMPARE(m_boxes.count(), 1);
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("7 行目 LOCATION:")), qPrintable(m_boxes.last().text));
     QTest::qWait(50);
     QCOMPARE(m_boxes.count(), 1);
     QCOMPARE(bytesOf(daysFile()), bytes);
