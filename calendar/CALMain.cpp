@@ -7,9 +7,9 @@
 #include "OwnDaysMenu.h"
 #include "PrintPage.h"
 #include "SafeFile.h"
-#include "Settings.h"
 #include "StrToInt.h"
 #include "TCalendar.h"
+#include "TenroSettings.h"
 #include "TodayMark.h"
 #include "YearBox.h"
 #include "YearPage.h"
@@ -56,8 +56,6 @@ constexpr QRect GridPlaces[12] = {
 constexpr QRect YearBoxPlace{272, 0, 65, 27};
 const QColor Olive{128, 128, 0};
 const QString ColoursKey = QStringLiteral("HolidayColours");
-const QString MondayFirstKey = QStringLiteral("MondayFirst");
-const QString WeekNumbersKey = QStringLiteral("WeekNumbers");
 
 void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
@@ -194,7 +192,7 @@ TForm1::TForm1(QWidget *parent)
 
     if (rememberedColours())
         applyColours(true);
-    if (const yearpage::Weeks weeks = rememberedWeeks(); weeks.startOfWeek != 0 || weeks.numbers)
+    if (const yearpage::Weeks weeks = tenrosettings::rememberedWeeks(); weeks.startOfWeek != 0 || weeks.numbers)
         applyWeeks(weeks);
     m_todayMark = new TodayMark(Calendar, settings(), this);
     m_almanac = new AlmanacOption(settings(), this);
@@ -318,7 +316,7 @@ void TForm1::setMondayFirst(bool on)
     applyWeeks({on ? 1 : 0, m_weeks.numbers});
     if (actMondayFirst)
         actMondayFirst->setChecked(on);
-    settings().keep(MondayFirstKey, on);
+    settings().keep(tenrosettings::MondayFirstKey, on);
 }
 
 void TForm1::setWeekNumbers(bool on)
@@ -328,13 +326,7 @@ void TForm1::setWeekNumbers(bool on)
     applyWeeks({m_weeks.startOfWeek, on});
     if (actWeekNumbers)
         actWeekNumbers->setChecked(on);
-    settings().keep(WeekNumbersKey, on);
-}
-
-yearpage::Weeks TForm1::rememberedWeeks()
-{
-    const platform::Settings file = settings();
-    return {file.isOn(MondayFirstKey) ? 1 : 0, file.isOn(WeekNumbersKey)};
+    settings().keep(tenrosettings::WeekNumbersKey, on);
 }
 
 void TForm1::applyWeeks(const yearpage::Weeks &weeks)
@@ -375,7 +367,7 @@ QDate TForm1::dateUnder(const QContextMenuEvent *event) const
 
 platform::Settings TForm1::settings()
 {
-    return platform::Settings(QString::fromLatin1(SettingsProgram));
+    return tenrosettings::open();
 }
 
 int TForm1::shownYear() const

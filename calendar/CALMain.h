@@ -68,13 +68,9 @@ public:
     void setMondayFirst(bool on);
     bool weekNumbers() const { return m_weeks.numbers; }
     void setWeekNumbers(bool on);
-    // The weeks as the user last chose them; the command line's page takes them too.
-    static yearpage::Weeks rememberedWeeks();
 
-    // Where the remembered choices live, the one way they are opened: Tenro's
-    // settings file, beside Gulpo's (~/.config/tenro-gulpo/tenro.ini).
+    // Where the remembered choices live (TenroSettings.h).
     static platform::Settings settings();
-    static constexpr const char *SettingsProgram = "tenro";
 
     // The user's own days (days.ics) and their commands in the menu.
     OwnDaysMenu *ownDays() const { return m_ownDays; }

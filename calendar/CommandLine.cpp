@@ -2,11 +2,11 @@
 
 #include "AlmanacList.h"
 #include "AlmanacOption.h"
-#include "CALMain.h"
 #include "Holidays.h"
 #include "OwnDays.h"
 #include "ProgramCommandLine.h"
 #include "TCalendar.h"
+#include "TenroSettings.h"
 
 #include <QRegularExpression>
 
@@ -219,8 +219,8 @@ int CommandLine::runWithoutWindow() const
         for (const OwnDays::Day &day : days.daysIn(year, year))
             ownDays << yearpage::NamedDay{day.date, day.name};
         // The weeks and the almanac as the window shows them.
-        yearpage::Style style{weekdays, ownDays, TForm1::rememberedWeeks()};
-        style.almanac = TForm1::settings().isOn(QLatin1String(AlmanacOption::Key));
+        yearpage::Style style{weekdays, ownDays, tenrosettings::rememberedWeeks()};
+        style.almanac = tenrosettings::open().isOn(QLatin1String(AlmanacOption::Key));
         const platform::WriteResult saved = yearpage::save(saveFile, year, style, paper);
         if (saved.ok())
             return 0;

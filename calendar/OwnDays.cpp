@@ -2,7 +2,7 @@
 
 #include "ErrorBox.h"
 #include "OwnDaysFile.h"
-#include "Settings.h"
+#include "TenroSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +25,7 @@ OwnDays::~OwnDays() = default;
 
 QString OwnDays::defaultFileName()
 {
-    return QFileInfo(platform::Settings(QStringLiteral("tenro")).fileName()).dir().filePath(QStringLiteral("days.ics"));
+    return QFileInfo(tenrosettings::open().fileName()).dir().filePath(QStringLiteral("days.ics"));
 }
 
 bool OwnDays::makeStore()

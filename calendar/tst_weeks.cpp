@@ -6,6 +6,7 @@
 #include "CALMain.h"
 #include "DayColours.h"
 #include "TCalendar.h"
+#include "TenroSettings.h"
 #include "YearPage.h"
 
 #include "ApplicationTestMain.h"
@@ -203,8 +204,8 @@ void tst_Weeks::switchesApplyAndAreRemembered()
     TenroFixture::action("actWeekNumbers")->trigger();
     for (int month = 1; month <= 12; ++month)
         QVERIFY(Form1->calendar(month)->weekNumbers());
-    QCOMPARE(TForm1::rememberedWeeks().startOfWeek, 1);
-    QVERIFY(TForm1::rememberedWeeks().numbers);
+    QCOMPARE(tenrosettings::rememberedWeeks().startOfWeek, 1);
+    QVERIFY(tenrosettings::rememberedWeeks().numbers);
 
     QVERIFY(m_window.open());
     QVERIFY(Form1->mondayFirst());
