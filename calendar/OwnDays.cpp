@@ -118,7 +118,7 @@ OwnDays::Reloaded OwnDays::reload()
         return notice.remove(place);
     };
     const QString said = unplaced(notice());
-    const owndaysfile::Read read = owndaysfile::read(m_fileName);
+    owndaysfile::Read read = owndaysfile::read(m_fileName);
     if (read.missing) {
         // Removed by another program: no days, as at a start without the file.
         const bool had = !m_bytes.isEmpty() || m_loadFailed;
@@ -132,12 +132,8 @@ OwnDays::Reloaded OwnDays::reload()
     // As last seen (refused as before: said already).
     if (read.bytes == m_bytes && read.failure == m_readFailure)
         return {};
-    m_bytes = read.bytes;
-    m_readFailure = read.failure;
-    QString failure = read.failure;
-    if (failure.isEmpty())
-        failure = makeStore() ? m_store->load(read.bytes) : NoModule;
-    m_loadFailed = !failure.isEmpty();
+    owndays::Store *store = read.failure.isEmpty() && makeStore() ? m_store.get() : nullptr;
+    const QString failure = take(loadInto(std::move(read), store));
     if (m_loadFailed && m_store)
         m_store->load({});
     const QString now = notice();
