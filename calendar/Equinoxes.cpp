@@ -5,10 +5,10 @@
 // VSOP87 theory for 1951 to 2050; after 3000 the same polynomials are carried
 // on, so those dates are a best estimate, as every date after the last
 // announced year is. The result is in Terrestrial Time; Japan time is
-// UT + 9 h with UT = TT − ΔT, ΔT from the polynomials of Espenak and Meeus
-// (NASA, 2006): fitted to observation up to 2005, extrapolated to 2150, and the
-// long-term parabola −20 + 32 u² after that.
+// UT + 9 h with UT = TT − ΔT, ΔT as the almanac's sky has it (SkyModel.h).
 #include "Equinoxes.h"
+
+#include "SkyModel.h"
 
 #include <QtMath>
 
@@ -39,32 +39,6 @@ double cosDeg(double degrees)
     return std::cos(qDegreesToRadians(degrees));
 }
 
-// ΔT = TT − UT in seconds at the middle of the year.
-double deltaT(double year)
-{
-    const double u = (year - 1820) / 100;
-    if (year < 1961) {
-        const double t = year - 1950;
-        return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
-    }
-    if (year < 1986) {
-        const double t = year - 1975;
-        return 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
-    }
-    if (year < 2005) {
-        const double t = year - 2000;
-        return 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * t * t * t
-               + 0.000651814 * t * t * t * t + 0.00002373599 * t * t * t * t * t;
-    }
-    if (year < 2050) {
-        const double t = year - 2000;
-        return 62.92 + 0.32217 * t + 0.005589 * t * t;
-    }
-    if (year < 2150)
-        return -20 + 32 * u * u - 0.5628 * (2150 - year);
-    return -20 + 32 * u * u;
-}
-
 } // namespace
 
 QDate equinoxDay(int year, bool autumn)
@@ -82,7 +56,7 @@ QDate equinoxDay(int year, bool autumn)
     for (const PeriodicTerm &term : Terms)
         s += term.a * cosDeg(term.b + term.c * t);
     const double jde = jde0 + 0.00001 * s / dLambda;
-    const double jdJapan = jde - deltaT(year + (autumn ? 0.72 : 0.22)) / 86400 + 9.0 / 24;
+    const double jdJapan = jde - sky::deltaT(year + (autumn ? 0.72 : 0.22)) / 86400 + 9.0 / 24;
     // A Julian Day begins at noon; QDate counts days from midnight.
     return QDate::fromJulianDay(qint64(std::floor(jdJapan + 0.5)));
 }
