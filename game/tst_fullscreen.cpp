@@ -178,6 +178,9 @@ void tst_FullScreen::f11ShowsSceneDoubledAndEscapeGoesBack()
     const QPoint before = w.image("imgFish")->pos();
     tick(w.timer("timFish"));
     QCOMPARE(w.image("imgFish")->pos(), before + QPoint(2 * Game.SwimStep, 0));
+    // Held still from here: on a slow machine the swim would go on while the
+    // window leaves full screen.
+    w.timer("timFish")->stop();
 
     // Escape leaves full screen; the window is again just as it was, the fish
     // where it had swum to in the scene.
