@@ -56,7 +56,7 @@ def main():
                 return
             if event.type.startswith("object:announcement"):
                 heard.append(str(event.any_data))
-            elif event.detail1 == 1 and event.source.getRoleName() == "notification":
+            elif event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
                 heard.append(event.source.name)
 
         # A screen reader also follows names as they change, which keeps
@@ -82,8 +82,11 @@ def main():
             deadline = time.monotonic() + 30
             while time.monotonic() < deadline:
                 for app in pyatspi.Registry.getDesktop(0):
+                    # By role, as a screen reader tells them: the role's name
+                    # is "push button" up to at-spi2-core 2.46 (Debian 12)
+                    # and "button" in 2.56 (Debian 13).
                     button = app and pyatspi.findDescendant(
-                        app, lambda a: a is not None and a.name == "終了" and a.getRoleName() == "push button")
+                        app, lambda a: a is not None and a.name == "終了" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
                     if button:
                         box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                         return box.x + box.width // 2, box.y + box.height // 2
