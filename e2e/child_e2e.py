@@ -149,34 +149,26 @@ def held_end_then(game, other):
     time.sleep(0.5)
 
 
-def test_hold_cancelled_by_right_click(build):
-    with tempfile.TemporaryDirectory() as config:
-        game = ChildGame(build, config)
-        held_end_then(game, lambda: xdotool("click", "3"))
-        game.still_playing("a right click while 終了 was held")
-        check(not choice_shown(), "the parent's choice opened")
-
-
-def test_hold_cancelled_by_menu_key(build):
-    with tempfile.TemporaryDirectory() as config:
-        game = ChildGame(build, config)
-        held_end_then(game, lambda: xdotool("key", "Menu"))
-        game.still_playing("the Menu key while 終了 was held")
-        check(not choice_shown(), "the parent's choice opened")
-
-
-def test_hold_cancelled_by_leaving_the_button(build):
-    with tempfile.TemporaryDirectory() as config:
-        game = ChildGame(build, config)
+def test_hold_cancelled(build):
+    """Anything else the hand does while 終了 is held cuts the hold short."""
+    def leave_and_come_back(game):
         end = game.end_button()
-
-        def leave_and_come_back():
-            away = (end[0], end[1] + BTN_END[3])
-            move_hand(end, away)
-            move_hand(away, end)
-        held_end_then(game, leave_and_come_back)
-        game.still_playing("leaving 終了 while it was held")
-        check(not choice_shown(), "the parent's choice opened")
+        away = (end[0], end[1] + BTN_END[3])
+        move_hand(end, away)
+        move_hand(away, end)
+    interruptions = [
+        ("a right click", lambda game: xdotool("click", "3")),
+        ("the Menu key", lambda game: xdotool("key", "Menu")),
+        ("leaving 終了", leave_and_come_back),
+    ]
+    for what, interrupt in interruptions:
+        with tempfile.TemporaryDirectory() as config:
+            game = ChildGame(build, config)
+            held_end_then(game, lambda: interrupt(game))
+            game.still_playing(f"{what} while 終了 was held")
+            check(not choice_shown(), f"the parent's choice opened after {what}")
+            while programs:
+                xserver.stop(programs.pop())
 
 
 def test_window_manager_keys_do_not_reach_the_manager(build):
@@ -308,9 +300,7 @@ def main():
         shots.mkdir(parents=True, exist_ok=True)
     cases = [
         (test_no_menu_in_child_mode, ()),
-        (test_hold_cancelled_by_right_click, ()),
-        (test_hold_cancelled_by_menu_key, ()),
-        (test_hold_cancelled_by_leaving_the_button, ()),
+        (test_hold_cancelled, ()),
         (test_window_manager_keys_do_not_reach_the_manager, ()),
         (test_minimised_or_unmapped_comes_back, ()),
         (test_masher_neither_ends_nor_changes_settings, (args.mash_seconds, args.seed, shots)),
