@@ -121,6 +121,7 @@ OwnDays::Reloaded OwnDays::reload()
     owndaysfile::Read read = owndaysfile::read(m_fileName);
     if (read.missing) {
         // Removed by another program: no days, as at a start without the file.
+        m_loaded.reset();
         const bool had = !m_bytes.isEmpty() || m_loadFailed;
         m_bytes.clear();
         m_readFailure.clear();
@@ -132,6 +133,7 @@ OwnDays::Reloaded OwnDays::reload()
     // As last seen (refused as before: said already).
     if (read.bytes == m_bytes && read.failure == m_readFailure)
         return {};
+    m_loaded.reset(); // what a reading in the background found is past
     owndays::Store *store = read.failure.isEmpty() && makeStore() ? m_store.get() : nullptr;
     const QString failure = take(loadInto(std::move(read), store));
     if (m_loadFailed && m_store)

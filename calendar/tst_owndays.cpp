@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <future>
 
 #include <cstdlib>
 #include <ctime>
@@ -435,6 +436,17 @@ void tst_OwnDays::backgroundLoad()
     QCOMPARE(refused.takeLoaded(), std::optional<QString>(QStringLiteral("iCalendar のファイルではありません")));
     QVERIFY(refused.loadFailed());
     QCOMPARE(testing::readAll(m_file), cut);
+    // Mended by another program before the answer was given: the reload says
+    // what is now, the refusal is past.
+    OwnDays mended;
+    std::promise<void> read;
+    mended.loadInBackground(m_file, [&read] { read.set_value(); });
+    read.get_future().wait();
+    writeBytes(m_file, text);
+    QVERIFY(mended.reload().changed);
+    QCOMPARE(mended.takeLoaded(), std::nullopt);
+    QVERIFY(!mended.loadFailed());
+    QCOMPARE(mended.daysIn(2026, 2026).size(), count);
     // Gone before the reading is done: it is waited for, nothing is left running.
     OwnDays gone;
     gone.loadInBackground(m_file, [] {});
