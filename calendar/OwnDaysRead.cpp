@@ -128,13 +128,30 @@ QByteArray unfolded(QByteArray text)
     return text;
 }
 
-// BEGIN:X or END:X, case aside: X upper-cased; otherwise empty.
+// BEGIN:X or END:X, case aside: X upper-cased; otherwise empty, as for a
+// name that is none (not letters, digits and dashes).
 QByteArray componentOf(const QByteArray &line, const char *keyword)
 {
     const qsizetype length = qsizetype(std::strlen(keyword));
     if (line.size() <= length || qstrnicmp(line.constData(), keyword, length) != 0)
         return {};
-    return line.mid(length).trimmed().toUpper();
+    const QByteArray name = unfolded(line).mid(length).trimmed().toUpper();
+    const bool named = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+    return named ? name : QByteArray();
+}
+
+// Whether libical takes the line for a component's start or end: its name,
+// before any parameter or value, is BEGIN or END. A line that is no plain
+// BEGIN:X or END:X (END;X, BEGIN: with no name) is one no reader agrees on.
+bool structural(const QByteArray &line)
+{
+    qsizetype end = 0;
+    while (end < line.size() && line[end] != ';' && line[end] != ':')
+        ++end;
+    return (end == 5 && qstrnicmp(line.constData(), "BEGIN", 5) == 0)
+           || (end == 3 && qstrnicmp(line.constData(), "END", 3) == 0);
 }
 
 bool validTime(const icaltimetype &time)
@@ -211,6 +228,12 @@ bool readable(icalproperty *p, bool inTimezone)
     case ICAL_RRULE_PROPERTY:
     case ICAL_EXRULE_PROPERTY:
         return validRule(icalproperty_get_rrule(p), inTimezone);
+    case ICAL_TZOFFSETFROM_PROPERTY:
+    case ICAL_TZOFFSETTO_PROPERTY: {
+        // Within a day, as every zone's is; libical writes a larger one back as another.
+        const int offset = icalvalue_get_utcoffset(icalproperty_get_value(p));
+        return offset > -24 * 3600 && offset < 24 * 3600;
+    }
     default:
         return true;
     }
@@ -281,7 +304,7 @@ struct Piece
     qsizetype end; // after its END line
     bool component; // false: a line of the calendar's own
     bool timezone; // a VTIMEZONE, which libical moves ahead of the rest
-    bool unmatched = false; // holds an END that closes nothing open, or not the innermost
+    bool unmatched = false; // holds an END that closes nothing open or not the innermost, or an odd BEGIN or END
 };
 
 struct Outline
@@ -361,6 +384,13 @@ Outline outline(const QByteArray &bytes)
             }
             continue;
         }
+        if (structural(text)) {
+            if (open.size() == 1)
+                found.pieces.push_back({line->begin, offset, false, false, true});
+            else
+                pieceUnmatched = true;
+            continue;
+        }
         if (open.size() == 1)
             found.pieces.push_back({line->begin, offset, false, false});
     }
@@ -411,7 +441,7 @@ QByteArray keepUnreadable(const QByteArray &bytes, const Piece &piece, int first
                 open.pop_back();
             }
         } else {
-            ok = readableLine(raw, timezoneDepth > 0);
+            ok = !structural(raw) && readableLine(raw, timezoneDepth > 0);
         }
         if (ok) {
             out += raw + "\r\n";

@@ -723,6 +723,20 @@ void tst_OwnDays::unreadableLinesSkippedAndKept_data()
         << QByteArray("DTSTART;VALUE=DATE:20260511\r\nSUMMARY:x\r\nEND:VEVENT\r\nEND:VTODO\r\n"
                       "BEGIN:VJOURNAL\r\nUID:note\r\nSUMMARY:note")
         << QByteArray("END:VTODO") << QStringList{"05-11"};
+    // libical writes an offset past a day back as another (+2300).
+    QTest::newRow("a zone's offset of 90 hours")
+        << QByteArray("DTSTART;TZID=Far/Off:20260615T120000\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
+                      "BEGIN:VTIMEZONE\r\nTZID:Far/Off\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                      "TZOFFSETFROM:+0900\r\nTZOFFSETTO:+9000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                      "BEGIN:VEVENT\r\nUID:other\r\nDTSTART;VALUE=DATE:20200101\r\nSUMMARY:other")
+        << QByteArray("TZOFFSETTO:+9000") << QStringList{"06-15"};
+    // libical takes a line for a BEGIN or END by its name alone.
+    QTest::newRow("END with a parameter")
+        << QByteArray("DTSTART;VALUE=DATE:20260512\r\nEND;VALARM\r\nSUMMARY:x") << QByteArray("END;VALARM")
+        << QStringList{"05-12"};
+    QTest::newRow("BEGIN without a name")
+        << QByteArray("DTSTART;VALUE=DATE:20260513\r\nBEGIN:\r\nSUMMARY:x") << QByteArray("BEGIN:")
+        << QStringList{"05-13"};
     // A time zone that changes every minute: the rule is left unread.
     QTest::newRow("minutely time zone")
         << QByteArray("DTSTART;TZID=Every/Minute:20260615T120000\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
