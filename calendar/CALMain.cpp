@@ -127,8 +127,9 @@ QString askSaveFile(QWidget *parent, const QString &suggested)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(QWidget *parent, Clock clock)
     : QWidget(parent)
+    , m_clock(clock ? std::move(clock) : Clock(QDateTime::currentDateTime))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tenro"));
@@ -169,7 +170,7 @@ TForm1::TForm1(QWidget *parent)
         // shows, so the designed caption is not measured.
         label->setText(QStringLiteral("Label1"));
 
-        auto *calendar = Calendar[i - 1] = new TCalendar(this);
+        auto *calendar = Calendar[i - 1] = new TCalendar(this, [this] { return m_clock().date(); });
         calendar->setObjectName(QStringLiteral("Calendar") + QString::number(i));
         calendar->setGeometry(GridPlaces[i - 1]);
         calendar->setFont(designedFont(QStringLiteral("標準ゴシック"), 15, true));
@@ -196,7 +197,7 @@ TForm1::TForm1(QWidget *parent)
         applyColours(true);
     if (const yearpage::Weeks weeks = rememberedWeeks(); weeks.startOfWeek != 0 || weeks.numbers)
         applyWeeks(weeks);
-    m_todayMark = new TodayMark(Calendar, settings(), this);
+    m_todayMark = new TodayMark(Calendar, settings(), m_clock, this);
     m_almanac = new AlmanacOption(settings(), this);
     applyOwnDays();
     // The menu and its shortcuts are not needed for the first frame.
@@ -241,7 +242,7 @@ void TForm1::createActions()
         return action;
     };
     actThisYear = command("actThisYear", QStringLiteral("今年に戻る"), QKeySequence(Qt::CTRL | Qt::Key_T),
-                          [this] { showYear(yearnavigation::currentYear()); });
+                          [this] { showYear(yearnavigation::currentYear(m_clock().date())); });
     actPreviousYear = command("actPreviousYear", QStringLiteral("前の年"), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
                               [this] { stepYear(-1); });
     actNextYear = command("actNextYear", QStringLiteral("次の年"), QKeySequence(Qt::CTRL | Qt::Key_PageDown),

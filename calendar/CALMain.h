@@ -10,6 +10,7 @@
 #include "YearPage.h"
 #include "Years.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -34,7 +35,10 @@ class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // Where the date and the time come from: the grids start on its day and
+    // today's frame follows it; the system's clock unless one is given.
+    using Clock = std::function<QDateTime()>;
+    explicit TForm1(QWidget *parent = nullptr, Clock clock = QDateTime::currentDateTime);
 
     // The window as designed, frame and caption included; the client area is
     // what is left inside a 4-pixel frame and a 19-pixel caption.
@@ -142,6 +146,7 @@ private:
     TodayMark *m_todayMark = nullptr;
     AlmanacOption *m_almanac = nullptr;
     OwnDaysMenu *m_ownDays = nullptr;
+    Clock m_clock;
 };
 
 extern TForm1 *Form1;

@@ -488,8 +488,6 @@ void tst_PrintPage::pngResolution()
 // window shows.
 void tst_PrintPage::noSelectionOnPaper()
 {
-    TodayMark::setClock([] { return QDateTime(QDate(2026, 6, 10), QTime(12, 0)); });
-    const auto restore = qScopeGuard([] { TodayMark::setClock({}); });
     testing::TenroFixture window;
     QVERIFY(window.open({QDate(2026, 6, 15), 2026}));
     Form1->setColoursOn(true);

@@ -6,6 +6,7 @@
 #include "CALMain.h"
 #include "DayColours.h"
 #include "TCalendar.h"
+#include "TodayMark.h"
 #include "YearPage.h"
 
 #include "ApplicationTestMain.h"

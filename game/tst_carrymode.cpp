@@ -69,7 +69,7 @@ private:
     {
         if (carry == Carry::Chosen)
             keepGameSetting(QStringLiteral("play/clickToCarry"), true);
-        ChildMode::setForThisRun(carry == Carry::ChildMode);
+        w.childForThisRun = carry == Carry::ChildMode;
         QVERIFY(w.openAgain());
         w->sounds()->setOutput([this](Sound sound) { played.append(sound); });
         if (carry == Carry::ChildMode)
@@ -103,7 +103,6 @@ void tst_CarryMode::init()
 void tst_CarryMode::cleanup()
 {
     w.close();
-    ChildMode::setForThisRun(false);
     QFile::remove(settingsPath());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -152,7 +152,6 @@ void tst_ChildMode::initTestCase()
 void tst_ChildMode::init()
 {
     QFile::remove(settingsPath());
-    ChildMode::setForThisRun(false);
     played.clear();
     heard.clear();
     QVERIFY(w.open());
@@ -285,15 +284,15 @@ void tst_ChildMode::childModeKeptOrForOneRun()
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnLeaveChildMode")), Qt::LeftButton);
     QVERIFY(!w->childMode()->isOn());
     QVERIFY(!w->childMode()->parentChoice());
-    QVERIFY(!ChildMode::wanted());
+    QVERIFY(!ChildMode::kept());
     QVERIFY(w.button("btnDisplay")->isVisible());
     QCOMPARE(QApplication::focusWidget(), w.button("btnEnd"));
 
     // gulpo --child: this run only, the settings untouched.
-    ChildMode::setForThisRun(true);
+    w.childForThisRun = true;
     startGame();
     QVERIFY(w->childMode()->isOn());
-    ChildMode::setForThisRun(false);
+    w.childForThisRun = false;
     startGame();
     QVERIFY(!w->childMode()->isOn());
 }

@@ -114,7 +114,6 @@ void tst_ParentChoice::initTestCase()
 void tst_ParentChoice::init()
 {
     QFile::remove(settingsPath());
-    ChildMode::setForThisRun(false);
     played.clear();
     now = 1'000'000;
     w.boxes.clear();

@@ -25,9 +25,11 @@ namespace testing {
 class GameWindow
 {
 public:
-    // A new game; false where its window never came to be seen.
+    // A new game, as the program starts it without --child; false where its
+    // window never came to be seen.
     [[nodiscard]] bool open()
     {
+        childForThisRun = false;
         boxes.clear();
         boxes.onBox = nullptr;
         return openAgain();
@@ -49,7 +51,7 @@ public:
         close();
         boxes.start();
         Game = GameState();
-        m_window = std::make_unique<TfrmMain>(nullptr, playClock);
+        m_window = std::make_unique<TfrmMain>(nullptr, TfrmMain::Start{childForThisRun, playClock});
         frmMain = m_window.get();
         mouse = MouseDriver(m_window.get());
         return QTest::qWaitForWindowExposed(m_window.get());
@@ -95,6 +97,9 @@ public:
 
     MouseDriver mouse;
     ModalBoxWatcher boxes;
+    // The games opened again from now on start in child mode for their run
+    // only, as gulpo --child starts them; open() starts without.
+    bool childForThisRun = false;
     // The clock of child mode's play-time limit in the games opened from now
     // on; the steady clock where none.
     std::function<qint64()> playClock;
