@@ -223,12 +223,12 @@ void TForm1::createActions()
     actPrint = new QAction(QStringLiteral("印刷..."), this);
     actPrint->setObjectName(QStringLiteral("actPrint"));
     actPrint->setShortcut(QKeySequence::Print);
-    connect(actPrint, &QAction::triggered, this, &TForm1::PrintYear);
+    connect(actPrint, &QAction::triggered, this, &TForm1::printYear);
 
     actSave = new QAction(QStringLiteral("PDF・PNG で保存..."), this);
     actSave->setObjectName(QStringLiteral("actSave"));
     actSave->setShortcut(QKeySequence::Save);
-    connect(actSave, &QAction::triggered, this, &TForm1::SaveYear);
+    connect(actSave, &QAction::triggered, this, &TForm1::saveYear);
 
     addAction(actPrint);
     addAction(actSave);
@@ -392,7 +392,7 @@ QString TForm1::withSuffix(const QString &fileName, bool pngChosen)
     return fileName + (pngChosen ? QStringLiteral(".png") : QStringLiteral(".pdf"));
 }
 
-void TForm1::PrintYear()
+void TForm1::printYear()
 {
     const int year = shownYear();
     const printpage::Function print = printpage::load();
@@ -423,7 +423,7 @@ void TForm1::PrintYear()
         platform::showError(platform::writeFailureMessage(QStringLiteral("印刷"), file, failure));
 }
 
-void TForm1::SaveYear()
+void TForm1::saveYear()
 {
     const int year = shownYear();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

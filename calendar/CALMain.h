@@ -105,8 +105,8 @@ public slots:
     void FormCreate();
     // True where it took the key, which the box then never sees.
     bool Edit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
-    void PrintYear();
-    void SaveYear();
+    void printYear();
+    void saveYear();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

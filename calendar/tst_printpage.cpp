@@ -497,7 +497,7 @@ void tst_PrintPage::noSelectionOnPaper()
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("window.png"));
     Form1->chooseSaveFile = [&](const QString &) { return saved; };
-    Form1->SaveYear();
+    Form1->saveYear();
 
     const QImage page = QImage(saved).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!page.isNull());
@@ -537,7 +537,7 @@ void tst_PrintPage::printDialogPaper()
         printer->setOutputFileName(file);
         return true;
     };
-    Form1->PrintYear();
+    Form1->printYear();
     QCOMPARE(monthsAcross(file), across);
 }
 

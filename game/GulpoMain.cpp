@@ -66,12 +66,12 @@ TfrmMain::TfrmMain(QWidget *parent, Start start)
     btnEnd->setFocus();
 
     platform::guarded([this] { FormCreate(); });
-    keyboardFeeding = new KeyboardFeeding({this, btnEnd, btnDisplay},
+    m_keyboardFeeding = new KeyboardFeeding({this, btnEnd, btnDisplay},
                                           std::bind_front(&TfrmMain::liftFishByKeyboard, this), this);
     imgFish->setAccessibleDescription(QStringLiteral("矢印キーで持ち上げて動かし、EnterかSpaceで放します"));
     // Gulpo is silent while he cannot be seen.
     m_sounds->setAudible([this] { return isVisible() && !isMinimized(); });
-    m_childMode = new ChildMode({this, btnEnd, btnDisplay, {pictureSet.begin(), pictureSet.end()},
+    m_childMode = new ChildMode({this, btnEnd, btnDisplay, {m_pictureSet.begin(), m_pictureSet.end()},
                                  std::bind_front(&TfrmMain::setFullScreen, this), m_sounds.get(),
                                  imgFish, {timFish, timGulpo, timKutta}, [this](Face face) { ShowFace(face); },
                                  start.playClock},
@@ -95,7 +95,7 @@ TfrmMain::~TfrmMain()
     // They watch the window's events, which go on while QWidget takes it down.
     delete m_hint;
     delete m_childMode;
-    delete keyboardFeeding;
+    delete m_keyboardFeeding;
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -135,10 +135,10 @@ void TfrmMain::createControls()
     };
     const QList<TImage *> pictures = gamecontrols::buildAll(rows, this);
     // The picture set: every picture but Gulpo and the swimming fish.
-    Q_ASSERT(pictures.size() == qsizetype(pictureSet.size()) + 2);
-    std::copy(pictures.begin() + 2, pictures.end(), pictureSet.begin());
-    imgFishL = {imgFishL1, imgFishL2, imgFishL3, imgFishL4, imgFishL5};
-    imgFishR = {imgFishR1, imgFishR2, imgFishR3, imgFishR4, imgFishR5};
+    Q_ASSERT(pictures.size() == qsizetype(m_pictureSet.size()) + 2);
+    std::copy(pictures.begin() + 2, pictures.end(), m_pictureSet.begin());
+    m_fishKindsLeft = {imgFishL1, imgFishL2, imgFishL3, imgFishL4, imgFishL5};
+    m_fishKindsRight = {imgFishR1, imgFishR2, imgFishR3, imgFishR4, imgFishR5};
 }
 
 void TfrmMain::bindEvents()
@@ -195,8 +195,8 @@ void TfrmMain::act(const Outcome &outcome)
 void TfrmMain::NewFish()
 {
     const int kind = newFishKind(m_random);
-    imgFishLeft->copyFrom(*imgFishL[kind - 1]);
-    imgFishRight->copyFrom(*imgFishR[kind - 1]);
+    imgFishLeft->copyFrom(*m_fishKindsLeft[kind - 1]);
+    imgFishRight->copyFrom(*m_fishKindsRight[kind - 1]);
     imgFish->copyFrom(Game.FacingLeft ? *imgFishLeft : *imgFishRight);
 }
 
@@ -213,7 +213,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::btnDisplayClick()
 {
-    for (TImage *image : pictureSet)
+    for (TImage *image : m_pictureSet)
         image->setVisible(image->isHidden());
 }
 
@@ -240,7 +240,7 @@ void TfrmMain::timGulpoTimer()
 
 void TfrmMain::imgFishMouseDown(Qt::MouseButton, QPointF globalPosition)
 {
-    fishAtPress = fishPos();
+    m_fishAtPress = fishPos();
     // The threshold is in the scene's pixels, whatever the factor it is shown at.
     platform::Drag::begin(imgFish, globalPosition.toPoint(), platform::Drag::Threshold * m_stage.factor);
     platform::Drag::current()->setCarryOnClick(m_carry->isOn());
@@ -252,7 +252,7 @@ bool TfrmMain::liftFishByKeyboard(QPoint direction, bool fine)
 {
     if (platform::Drag::current() || !imgFish->isVisible() || !isVisible())
         return false;
-    fishAtPress = fishPos();
+    m_fishAtPress = fishPos();
     // The fish's centre may go wherever the whole fish stays in the game's area.
     const QRect area = isFullScreen() ? m_stage.toWindow(QRect(QPoint(), ClientSize)) : rect();
     const QRect centres = fishCentres(area, imgFish->size());
@@ -308,11 +308,11 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
     const QRect area = isFullScreen() ? QRect(QPoint(), ClientSize) : rect();
     moveFish(fishAfterDrag(fish.topLeft(), swingArea(fish, Game), area,
                            {m_stage.toDesigned(btnEnd->geometry()), m_stage.toDesigned(btnDisplay->geometry())},
-                           fishAtPress));
+                           m_fishAtPress));
     const bool onButton = qobject_cast<QPushButton *>(target);
     if (onButton && m_childMode->isOn()) {
         // No box to read: the fish goes back where it was picked up.
-        moveFish(fishAtPress);
+        moveFish(m_fishAtPress);
         m_sounds->play(Sound::Chirp);
     } else if (onButton) {
         ScreenCentredBox(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this).exec();
@@ -348,9 +348,9 @@ void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     platform::guarded([&] {
-        if (!menu)
-            menu = createGameMenu(m_sounds.get(), m_childMode, this);
-        menu->popup(event->globalPos());
+        if (!m_menu)
+            m_menu = createGameMenu(m_sounds.get(), m_childMode, this);
+        m_menu->popup(event->globalPos());
     });
 }
 

@@ -122,14 +122,14 @@ private:
 
     // The fish pictures of kinds 1 to 5 facing left and right, and the picture
     // set (every picture but Gulpo and the swimming fish), in creation order.
-    std::array<platform::TImage *, 5> imgFishL{};
-    std::array<platform::TImage *, 5> imgFishR{};
-    std::array<platform::TImage *, 18> pictureSet{};
+    std::array<platform::TImage *, 5> m_fishKindsLeft{};
+    std::array<platform::TImage *, 5> m_fishKindsRight{};
+    std::array<platform::TImage *, 18> m_pictureSet{};
 
     std::unique_ptr<Sounds> m_sounds;
-    QMenu *menu = nullptr; // made at the first right click
+    QMenu *m_menu = nullptr; // made at the first right click
     ChildMode *m_childMode = nullptr;
-    KeyboardFeeding *keyboardFeeding = nullptr;
+    KeyboardFeeding *m_keyboardFeeding = nullptr;
     CarryMode *m_carry = nullptr;
     SwitchPlay *m_switchPlay = nullptr;
     PlayHint *m_hint = nullptr;
@@ -147,7 +147,7 @@ private:
     void moveFish(QPoint designed) { imgFish->move(m_stage.toWindow(designed)); }
     void showStage(const Stage &stage);
 
-    QPoint fishAtPress; // where the fish stood when the press on it began (designed)
+    QPoint m_fishAtPress; // where the fish stood when the press on it began (designed)
     Stage m_stage;
     QRandomGenerator m_random;
     QPoint frameOffset() const;
