@@ -41,14 +41,10 @@ using testing::dateOf;
 using testing::forgetSettings;
 using testing::hasColour;
 
-class tst_CALMainSave : public QObject
+class tst_CALMainSave : public testing::TenroWindowSuite
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void saveByType_data();
     void saveByType();
     void saveCancelled();
@@ -63,33 +59,7 @@ private slots:
     void suffixFromFilter_data();
     void suffixFromFilter();
 
-private:
-    void startOn(QDate today);
-
-    Tenro m_window;
 };
-
-void tst_CALMainSave::startOn(QDate today)
-{
-    QVERIFY(m_window.open({.today = today, .active = true}));
-}
-
-void tst_CALMainSave::initTestCase()
-{
-    // Settings go to a folder of the test's own, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
-}
-
-void tst_CALMainSave::init()
-{
-    forgetSettings();
-    startOn(QDate(2024, 6, 15));
-}
-
-void tst_CALMainSave::cleanup()
-{
-    m_window.close();
-}
 
 void tst_CALMainSave::saveByType_data()
 {

@@ -3,17 +3,22 @@
 // window as the window system would; a watcher that notes and closes every
 // message box. The window's controls are found by their names, as a user's
 // tools find them. A suite keeps one GameWindow, opens it in init() and closes
-// it in cleanup().
+// it in cleanup(); a suite that keeps settings gives them a folder of its own
+// from its initMain().
 #pragma once
 
+#include "ChildMode.h"
 #include "GulpoMain.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -55,6 +60,28 @@ public:
         frmMain = m_window.get();
         mouse = MouseDriver(m_window.get());
         return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    // Child mode turned on in the game now open, kept in the settings or for
+    // this game only; false where the game never came to fill the screen.
+    [[nodiscard]] bool enterChildMode(bool keep = true)
+    {
+        m_window->childMode()->setOn(true, keep);
+        return QTest::qWaitFor([this] { return m_window->isFullScreen(); });
+    }
+
+    // The settings in a folder of the suite's own: from the suite's
+    // initMain(), as QSettings reads XDG_CONFIG_HOME when it is first used.
+    static void useOwnSettingsFolder()
+    {
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+    // The file the game keeps its settings in.
+    static QString settingsFile()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/tenro-gulpo/gulpo.ini");
     }
 
     TfrmMain *get() const { return m_window.get(); }
