@@ -125,8 +125,9 @@ QString askSaveFile(QWidget *parent, const QString &suggested)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(QWidget *parent, Clock clock)
     : QWidget(parent)
+    , m_clock(clock ? std::move(clock) : Clock(QDateTime::currentDateTime))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tenro"));
@@ -167,7 +168,7 @@ TForm1::TForm1(QWidget *parent)
         // shows, so the designed caption is not measured.
         label->setText(QStringLiteral("Label1"));
 
-        auto *calendar = Calendar[i - 1] = new TCalendar(this);
+        auto *calendar = Calendar[i - 1] = new TCalendar(this, [this] { return m_clock().date(); });
         calendar->setObjectName(QStringLiteral("Calendar") + QString::number(i));
         calendar->setGeometry(GridPlaces[i - 1]);
         calendar->setFont(designedFont(QStringLiteral("標準ゴシック"), 15, true));
@@ -194,7 +195,7 @@ TForm1::TForm1(QWidget *parent)
         applyColours(true);
     if (const yearpage::Weeks weeks = tenrosettings::rememberedWeeks(); weeks.startOfWeek != 0 || weeks.numbers)
         applyWeeks(weeks);
-    m_todayMark = new TodayMark(Calendar, settings(), this);
+    m_todayMark = new TodayMark(Calendar, settings(), m_clock, this);
     m_almanac = new AlmanacOption(settings(), this);
     applyOwnDays();
     // The menu and its shortcuts are not needed for the first frame.
@@ -220,12 +221,12 @@ void TForm1::createActions()
     actPrint = new QAction(QStringLiteral("印刷..."), this);
     actPrint->setObjectName(QStringLiteral("actPrint"));
     actPrint->setShortcut(QKeySequence::Print);
-    connect(actPrint, &QAction::triggered, this, &TForm1::PrintYear);
+    connect(actPrint, &QAction::triggered, this, &TForm1::printYear);
 
     actSave = new QAction(QStringLiteral("PDF・PNG で保存..."), this);
     actSave->setObjectName(QStringLiteral("actSave"));
     actSave->setShortcut(QKeySequence::Save);
-    connect(actSave, &QAction::triggered, this, &TForm1::SaveYear);
+    connect(actSave, &QAction::triggered, this, &TForm1::saveYear);
 
     addAction(actPrint);
     addAction(actSave);
@@ -239,7 +240,7 @@ void TForm1::createActions()
         return action;
     };
     actThisYear = command("actThisYear", QStringLiteral("今年に戻る"), QKeySequence(Qt::CTRL | Qt::Key_T),
-                          [this] { showYear(yearnavigation::currentYear()); });
+                          [this] { showYear(yearnavigation::currentYear(m_clock().date())); });
     actPreviousYear = command("actPreviousYear", QStringLiteral("前の年"), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
                               [this] { stepYear(-1); });
     actNextYear = command("actNextYear", QStringLiteral("次の年"), QKeySequence(Qt::CTRL | Qt::Key_PageDown),
@@ -383,7 +384,7 @@ QString TForm1::withSuffix(const QString &fileName, bool pngChosen)
     return fileName + (pngChosen ? QStringLiteral(".png") : QStringLiteral(".pdf"));
 }
 
-void TForm1::PrintYear()
+void TForm1::printYear()
 {
     const int year = shownYear();
     const printpage::Function print = printpage::load();
@@ -414,7 +415,7 @@ void TForm1::PrintYear()
         platform::showError(platform::writeFailureMessage(QStringLiteral("印刷"), file, failure));
 }
 
-void TForm1::SaveYear()
+void TForm1::saveYear()
 {
     const int year = shownYear();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -10,6 +10,7 @@
 #include "YearPage.h"
 #include "Years.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -34,7 +35,10 @@ class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // Where the date and the time come from: the grids start on its day and
+    // today's frame follows it; the system's clock unless one is given.
+    using Clock = std::function<QDateTime()>;
+    explicit TForm1(QWidget *parent = nullptr, Clock clock = QDateTime::currentDateTime);
 
     // The window as designed, frame and caption included; the client area is
     // what is left inside a 4-pixel frame and a 19-pixel caption.
@@ -97,8 +101,8 @@ public slots:
     void FormCreate();
     // True where it took the key, which the box then never sees.
     bool Edit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
-    void PrintYear();
-    void SaveYear();
+    void printYear();
+    void saveYear();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -138,6 +142,7 @@ private:
     TodayMark *m_todayMark = nullptr;
     AlmanacOption *m_almanac = nullptr;
     OwnDaysMenu *m_ownDays = nullptr;
+    Clock m_clock;
 };
 
 extern TForm1 *Form1;

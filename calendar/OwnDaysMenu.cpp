@@ -83,7 +83,7 @@ OwnDaysMenu::OwnDaysMenu(QWidget *window, const QString &fileName)
     actUndoDays->setObjectName(QStringLiteral("actUndoDays"));
     actUndoDays->setShortcut(QKeySequence::Undo);
     actUndoDays->setEnabled(false); // without a change, Ctrl+Z goes where it always went
-    connect(actUndoDays, &QAction::triggered, this, [this] { platform::guarded([this] { UndoDays(); }); });
+    connect(actUndoDays, &QAction::triggered, this, [this] { platform::guarded([this] { undoDays(); }); });
     window->addAction(actUndoDays);
     // A large file is read while the window comes up, and shown when read.
     if (QFileInfo(fileName).size() >= OwnDays::BackgroundFrom) {
@@ -103,7 +103,7 @@ OwnDaysMenu::OwnDaysMenu(QWidget *window, const QString &fileName)
         sayLoaded(m_days.load(fileName));
     }
     m_watch = new OwnDaysWatch(fileName, this);
-    connect(m_watch, &OwnDaysWatch::changed, this, [this] { platform::guarded([this] { ReloadDays(); }); });
+    connect(m_watch, &OwnDaysWatch::changed, this, [this] { platform::guarded([this] { reloadDays(); }); });
 }
 
 void OwnDaysMenu::sayLoaded(const QString &failure)
@@ -149,7 +149,7 @@ void OwnDaysMenu::addEntries(QMenu *menu, QDate date)
     m_entries << menu->addSeparator();
     actAddDay = nullptr;
     if (date.isValid()) {
-        actAddDay = entry(menu, QStringLiteral("記念日を追加..."), QStringLiteral("actAddDay"), [this, date] { AddDay(date); });
+        actAddDay = entry(menu, QStringLiteral("記念日を追加..."), QStringLiteral("actAddDay"), [this, date] { addDay(date); });
         const QList<OwnDays::Day> days = m_days.daysOn(date);
         // One day: its commands; several: a menu of their names for each.
         QMenu *edits = menu;
@@ -165,15 +165,15 @@ void OwnDaysMenu::addEntries(QMenu *menu, QDate date)
         }
         for (const OwnDays::Day &day : days)
             m_editEntries << entry(edits, days.size() > 1 ? day.name : QStringLiteral("記念日を編集..."),
-                                   QStringLiteral("actEditDay"), [this, day] { EditDay(day); });
+                                   QStringLiteral("actEditDay"), [this, day] { editDay(day); });
         for (const OwnDays::Day &day : days)
             m_removeEntries << entry(removals, days.size() > 1 ? day.name : QStringLiteral("削除"),
-                                     QStringLiteral("actRemoveDay"), [this, day] { RemoveDay(day); });
+                                     QStringLiteral("actRemoveDay"), [this, day] { removeDay(day); });
     }
     if (!actImportDays) {
         actImportDays = new QAction(QStringLiteral("カレンダーを読み込む (.ics)..."), this);
         actImportDays->setObjectName(QStringLiteral("actImportDays"));
-        connect(actImportDays, &QAction::triggered, this, [this] { platform::guarded([this] { ImportDays(); }); });
+        connect(actImportDays, &QAction::triggered, this, [this] { platform::guarded([this] { importDays(); }); });
     }
     menu->removeAction(actImportDays);
     menu->addAction(actImportDays);
@@ -182,7 +182,7 @@ void OwnDaysMenu::addEntries(QMenu *menu, QDate date)
         menu->addAction(actUndoDays);
 }
 
-void OwnDaysMenu::AddDay(QDate date)
+void OwnDaysMenu::addDay(QDate date)
 {
     const std::optional<Answer> answer = askDay(QStringLiteral("記念日を追加"), date, {});
     if (!answer)
@@ -190,7 +190,7 @@ void OwnDaysMenu::AddDay(QDate date)
     saved(m_days.add(date, answer->name, answer->yearly));
 }
 
-void OwnDaysMenu::EditDay(const OwnDays::Day &day)
+void OwnDaysMenu::editDay(const OwnDays::Day &day)
 {
     const std::optional<Answer> answer = askDay(QStringLiteral("記念日を編集"), day.date, {day.name, day.yearly});
     if (!answer || (answer->name == day.name && answer->yearly == day.yearly))
@@ -198,14 +198,14 @@ void OwnDaysMenu::EditDay(const OwnDays::Day &day)
     saved(m_days.edit(day.uid, answer->name, answer->yearly));
 }
 
-void OwnDaysMenu::RemoveDay(const OwnDays::Day &day)
+void OwnDaysMenu::removeDay(const OwnDays::Day &day)
 {
     if (day.repeats && !confirmRemove(day))
         return;
     saved(m_days.remove(day.uid));
 }
 
-void OwnDaysMenu::ImportDays()
+void OwnDaysMenu::importDays()
 {
     const QString fileName = chooseImportFile();
     if (fileName.isEmpty())
@@ -222,13 +222,13 @@ void OwnDaysMenu::ImportDays()
         tell(QStringLiteral("%1 件の予定を加えました。%2 件はすでにありました").arg(imported.added).arg(imported.already));
 }
 
-void OwnDaysMenu::UndoDays()
+void OwnDaysMenu::undoDays()
 {
     if (m_days.canUndo())
         saved(m_days.undo());
 }
 
-void OwnDaysMenu::ReloadDays()
+void OwnDaysMenu::reloadDays()
 {
     m_watch->arm();
     const OwnDays::Reloaded reloaded = m_days.reload();

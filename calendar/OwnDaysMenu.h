@@ -65,13 +65,13 @@ public:
     QList<QAction *> removeEntries() const { return m_removeEntries; }
 
 public slots:
-    void AddDay(QDate date);
-    void EditDay(const OwnDays::Day &day);
-    void RemoveDay(const OwnDays::Day &day);
-    void ImportDays();
-    void UndoDays();
+    void addDay(QDate date);
+    void editDay(const OwnDays::Day &day);
+    void removeDay(const OwnDays::Day &day);
+    void importDays();
+    void undoDays();
     // Shows the file as another window or program left it.
-    void ReloadDays();
+    void reloadDays();
 
 signals:
     // The days changed: the grids show them anew.

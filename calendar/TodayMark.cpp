@@ -11,21 +11,10 @@
 
 using platform::TCalendar;
 
-TodayMark::Clock TodayMark::s_clock;
-
-void TodayMark::setClock(Clock clock)
-{
-    s_clock = std::move(clock);
-}
-
-QDateTime TodayMark::now()
-{
-    return s_clock ? s_clock() : QDateTime::currentDateTime();
-}
-
-TodayMark::TodayMark(const Grids &grids, const platform::Settings &settings, QObject *parent)
+TodayMark::TodayMark(const Grids &grids, const platform::Settings &settings, Clock clock, QObject *parent)
     : QObject(parent)
     , m_grids(grids)
+    , m_clock(std::move(clock))
     , m_settings(settings)
 {
     if (m_settings.isOn(QLatin1String(Key)))
@@ -77,7 +66,7 @@ void TodayMark::apply(bool on)
 
 void TodayMark::markToday()
 {
-    const QDateTime moment = now();
+    const QDateTime moment = m_clock();
     // Each grid frames the day only where it shows it: in its month, in the
     // year of today.
     for (TCalendar *grid : m_grids)

@@ -24,12 +24,9 @@ public:
 
     // Reads the remembered choice from the program's settings and marks today
     // where it was on; a change is kept there.
-    TodayMark(const Grids &grids, const platform::Settings &settings, QObject *parent);
-
-    // Where the date and the time come from; tests put their own clock here.
+    // clock tells the date and the time.
     using Clock = std::function<QDateTime()>;
-    static void setClock(Clock clock);
-    static QDateTime now();
+    TodayMark(const Grids &grids, const platform::Settings &settings, Clock clock, QObject *parent);
 
     bool isOn() const { return m_on; }
     // The user's choice: marks today or takes the mark away, and remembers it.
@@ -53,9 +50,8 @@ private:
     void apply(bool on);
     void markToday();
 
-    static Clock s_clock;
-
     Grids m_grids;
+    Clock m_clock;
     platform::Settings m_settings;
     bool m_on = false;
     QTimer *m_timer = nullptr;

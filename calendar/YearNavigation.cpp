@@ -1,6 +1,5 @@
 #include "YearNavigation.h"
 
-#include "TCalendar.h"
 #include "Years.h"
 
 namespace yearnavigation {
@@ -19,9 +18,9 @@ std::optional<int> yearBoxSteps(int key, Qt::KeyboardModifiers modifiers)
     return key == Qt::Key_PageUp ? -1 : 1;
 }
 
-int currentYear()
+int currentYear(QDate today)
 {
-    return tenro::clampedYear(platform::TCalendar::today().year());
+    return tenro::clampedYear(today.year());
 }
 
 int WheelNotches::add(int angle)

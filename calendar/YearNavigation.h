@@ -6,6 +6,7 @@
 // years stop at 1 and 9998 without a word.
 #pragma once
 
+#include <QDate>
 #include <Qt>
 
 #include <optional>
@@ -19,8 +20,8 @@ int steppedYear(int shown, int steps);
 // modifiers but the keypad's); none for any other key.
 std::optional<int> yearBoxSteps(int key, Qt::KeyboardModifiers modifiers);
 
-// The clock's year, or the nearest one Tenro shows.
-int currentYear();
+// The year of today, or the nearest one Tenro shows.
+int currentYear(QDate today);
 
 // A wheel notch, in the eighths of a degree that Qt counts.
 constexpr int Notch = 120;

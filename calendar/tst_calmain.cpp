@@ -21,14 +21,10 @@ using testing::label;
 using testing::dateOf;
 using testing::forgetSettings;
 
-class tst_CALMain : public QObject
+class tst_CALMain : public testing::TenroWindowSuite
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void startUp();
     void sameFacesInEveryLocale();
     void applicationFontLeftAsFound();
@@ -42,33 +38,7 @@ private slots:
     void centring();
     void centredOnPrimaryScreen();
 
-private:
-    void startOn(QDate today);
-
-    Tenro m_window;
 };
-
-void tst_CALMain::startOn(QDate today)
-{
-    QVERIFY(m_window.open({.today = today, .active = true}));
-}
-
-void tst_CALMain::initTestCase()
-{
-    // Settings go to a folder of the test's own, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
-}
-
-void tst_CALMain::init()
-{
-    forgetSettings();
-    startOn(QDate(2024, 6, 15));
-}
-
-void tst_CALMain::cleanup()
-{
-    m_window.close();
-}
 
 void tst_CALMain::startUp()
 {

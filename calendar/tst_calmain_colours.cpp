@@ -39,14 +39,10 @@ using testing::forgetSettings;
 using testing::cellOfDay;
 using testing::hasColour;
 
-class tst_CALMainColours : public QObject
+class tst_CALMainColours : public testing::TenroWindowSuite
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void contextMenuPlaces_data();
     void contextMenuPlaces();
     void coloursPaintTheDays();
@@ -55,33 +51,7 @@ private slots:
     void brokenSettingsStartOff();
     void daysDescribed();
 
-private:
-    void startOn(QDate today);
-
-    Tenro m_window;
 };
-
-void tst_CALMainColours::startOn(QDate today)
-{
-    QVERIFY(m_window.open({.today = today, .active = true}));
-}
-
-void tst_CALMainColours::initTestCase()
-{
-    // Settings go to a folder of the test's own, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
-}
-
-void tst_CALMainColours::init()
-{
-    forgetSettings();
-    startOn(QDate(2024, 6, 15));
-}
-
-void tst_CALMainColours::cleanup()
-{
-    m_window.close();
-}
 
 void tst_CALMainColours::contextMenuPlaces_data()
 {

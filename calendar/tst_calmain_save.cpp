@@ -41,14 +41,10 @@ using testing::dateOf;
 using testing::forgetSettings;
 using testing::hasColour;
 
-class tst_CALMainSave : public QObject
+class tst_CALMainSave : public testing::TenroWindowSuite
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void saveByType_data();
     void saveByType();
     void saveCancelled();
@@ -63,33 +59,7 @@ private slots:
     void suffixFromFilter_data();
     void suffixFromFilter();
 
-private:
-    void startOn(QDate today);
-
-    Tenro m_window;
 };
-
-void tst_CALMainSave::startOn(QDate today)
-{
-    QVERIFY(m_window.open({.today = today, .active = true}));
-}
-
-void tst_CALMainSave::initTestCase()
-{
-    // Settings go to a folder of the test's own, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
-}
-
-void tst_CALMainSave::init()
-{
-    forgetSettings();
-    startOn(QDate(2024, 6, 15));
-}
-
-void tst_CALMainSave::cleanup()
-{
-    m_window.close();
-}
 
 void tst_CALMainSave::saveByType_data()
 {
@@ -114,7 +84,7 @@ void tst_CALMainSave::saveByType()
     Form1->setColoursOn(colours);
     ApplyYear(2025);
     ModalBoxWatcher boxes;
-    Form1->SaveYear();
+    Form1->saveYear();
     QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("2025.pdf"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -133,7 +103,7 @@ void tst_CALMainSave::saveCancelled()
     QString suggested;
     Form1->chooseSaveFile = [&](const QString &s) { suggested = s; return QString(); };
     ModalBoxWatcher boxes;
-    Form1->SaveYear();
+    Form1->saveYear();
     QVERIFY(!suggested.isEmpty());
     QVERIFY(!QFile::exists(suggested));
     QCOMPARE(boxes.texts(), QStringList());
@@ -164,7 +134,7 @@ void tst_CALMainSave::saveFailureShowsBox()
     const QString path = dir.filePath(name);
     Form1->chooseSaveFile = [&](const QString &) { return path; };
     ModalBoxWatcher boxes;
-    Form1->SaveYear();
+    Form1->saveYear();
     // A name that is no regular file is refused as such.
     const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("普通のファイルではありません");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に保存できませんでした: %2.")
@@ -211,7 +181,7 @@ void tst_CALMainSave::saveDialogAsksBeforeReplacing()
         dialog->reject();
     };
     QTimer::singleShot(0, this, type);
-    Form1->SaveYear();
+    Form1->saveYear();
     QVERIFY(typed);
     QVERIFY2(question.contains(QStringLiteral("precious.pdf")), qPrintable(question));
     QFile file(precious);
@@ -235,7 +205,7 @@ void tst_CALMainSave::printsTheShownYear()
         return true;
     };
     ApplyYear(2025);
-    Form1->PrintYear();
+    Form1->printYear();
     QVERIFY(asked);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -244,7 +214,7 @@ void tst_CALMainSave::printsTheShownYear()
     // Cancelled, nothing is printed.
     QVERIFY(QFile::remove(path));
     Form1->choosePrinter = [](QPrinter *) { return false; };
-    Form1->PrintYear();
+    Form1->printYear();
     QVERIFY(!QFile::exists(path));
 
     // Printed to a file that cannot be written: one box naming it.
@@ -255,7 +225,7 @@ void tst_CALMainSave::printsTheShownYear()
         return true;
     };
     ModalBoxWatcher boxes;
-    Form1->PrintYear();
+    Form1->printYear();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("%1 に印刷できませんでした: %2.")
                                             .arg(QDir::toNativeSeparators(unwritable), QString::fromLocal8Bit(std::strerror(ENOENT)))});
     QVERIFY(!QFile::exists(unwritable));
@@ -323,9 +293,9 @@ void tst_CALMainSave::failedWriteKeepsTheOldFile()
         if (how == u"limit")
             limit.emplace(4096);
         if (command == u"save")
-            Form1->SaveYear();
+            Form1->saveYear();
         else if (command == u"print")
-            Form1->PrintYear();
+            Form1->printYear();
         else
             Form1->setColoursOn(true);
     }

@@ -25,14 +25,10 @@ using testing::centreOfDay;
 using testing::forgetSettings;
 using testing::enterYear;
 
-class tst_CALMainYearBox : public QObject
+class tst_CALMainYearBox : public testing::TenroWindowSuite
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void yearBoxSelectsAllOnFocus();
     void enterVariants_data();
     void enterVariants();
@@ -47,33 +43,7 @@ private slots:
     void daysTheTargetMonthLacks_data();
     void daysTheTargetMonthLacks();
 
-private:
-    void startOn(QDate today);
-
-    Tenro m_window;
 };
-
-void tst_CALMainYearBox::startOn(QDate today)
-{
-    QVERIFY(m_window.open({.today = today, .active = true}));
-}
-
-void tst_CALMainYearBox::initTestCase()
-{
-    // Settings go to a folder of the test's own, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
-}
-
-void tst_CALMainYearBox::init()
-{
-    forgetSettings();
-    startOn(QDate(2024, 6, 15));
-}
-
-void tst_CALMainYearBox::cleanup()
-{
-    m_window.close();
-}
 
 void tst_CALMainYearBox::yearBoxSelectsAllOnFocus()
 {

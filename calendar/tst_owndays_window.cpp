@@ -373,12 +373,12 @@ void tst_OwnDaysWindow::import()
     writeDays(bytesOf(TestData + QStringLiteral("/days-family.ics")));
     start();
     Form1->ownDays()->chooseImportFile = [] { return TestData + QStringLiteral("/import-company.ics"); };
-    Form1->ownDays()->ImportDays();
+    Form1->ownDays()->importDays();
     QCOMPARE(m_boxes.count(), 0);
     ApplyYear(2027);
     QCOMPARE(description(4, 1), holidays::dayDescription({2027, 4, 1}) + QStringLiteral(" 創立記念日"));
     const QByteArray once = bytesOf(daysFile());
-    Form1->ownDays()->ImportDays();
+    Form1->ownDays()->importDays();
     QCOMPARE(bytesOf(daysFile()), once);
     QCOMPARE(m_boxes.count(), 0);
 }
@@ -389,7 +389,7 @@ void tst_OwnDaysWindow::importUnreadable()
     start();
     const QByteArray before = bytesOf(daysFile());
     Form1->ownDays()->chooseImportFile = [] { return TestData + QStringLiteral("/days-truncated.ics"); };
-    Form1->ownDays()->ImportDays();
+    Form1->ownDays()->importDays();
     QCOMPARE(m_boxes.count(), 1);
     QVERIFY2(m_boxes.last().text.contains(QStringLiteral("days-truncated.ics を読み込めませんでした")),
              qPrintable(m_boxes.last().text));
@@ -482,7 +482,7 @@ void tst_OwnDaysWindow::failedWriteSaysSo()
     answerDay(QStringLiteral("母の誕生日"), true);
     {
         const testing::FileSizeLimit limit(16);
-        Form1->ownDays()->AddDay({2026, 5, 20});
+        Form1->ownDays()->addDay({2026, 5, 20});
     }
     QCOMPARE(m_boxes.count(), 1);
     QVERIFY2(m_boxes.last().text.contains(QStringLiteral("に保存できませんでした")), qPrintable(m_boxes.last().text));
@@ -496,7 +496,7 @@ void tst_OwnDaysWindow::savedPageNamesThem()
     const auto savedPage = [&](const QString &name) {
         const QString file = dir.filePath(name);
         Form1->chooseSaveFile = [file](const QString &) { return file; };
-        Form1->SaveYear();
+        Form1->saveYear();
         return QImage(file).convertToFormat(QImage::Format_RGB32);
     };
     start();
@@ -559,21 +559,21 @@ void tst_OwnDaysWindow::removingRepeatingDayAsks()
         asked << day.name;
         return answer;
     };
-    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(0));
+    days->removeDay(days->days().daysOn({2026, 5, 20}).at(0));
     QCOMPARE(asked, QList<QString>{QStringLiteral("母の誕生日")});
     QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日 一度だけ"));
     // A day that does not repeat goes without a question.
-    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(1));
+    days->removeDay(days->days().daysOn({2026, 5, 20}).at(1));
     QCOMPARE(asked.size(), 1);
     answer = true;
-    days->RemoveDay(days->days().daysOn({2026, 5, 20}).at(0));
+    days->removeDay(days->days().daysOn({2026, 5, 20}).at(0));
     QCOMPARE(asked.size(), 2);
     QCOMPARE(description(5, 20), holidays::dayDescription({2026, 5, 20}));
 
     // The box itself, answered with its default: nothing removed.
     writeDays(calendarOf(allDay("m", "19600520", "母の誕生日", true)));
     start();
-    Form1->ownDays()->RemoveDay(Form1->ownDays()->days().daysOn({2026, 5, 20}).at(0));
+    Form1->ownDays()->removeDay(Form1->ownDays()->days().daysOn({2026, 5, 20}).at(0));
     QCOMPARE(m_boxes.count(), 1);
     QVERIFY2(m_boxes.last().text.contains(QStringLiteral("すべての年から削除しますか")), qPrintable(m_boxes.last().text));
     QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
@@ -587,7 +587,7 @@ void tst_OwnDaysWindow::undoKey()
     OwnDaysMenu *days = Form1->ownDays();
     QVERIFY(!days->actUndoDays->isEnabled());
     answerDay(QStringLiteral("母の誕生日"), true);
-    days->AddDay({2026, 5, 20});
+    days->addDay({2026, 5, 20});
     QCOMPARE(description(5, 20), QStringLiteral("令和8年5月20日(水) 母の誕生日"));
     QVERIFY(days->actUndoDays->isEnabled());
     openMenuOn(5, 20);
@@ -615,8 +615,8 @@ void tst_OwnDaysWindow::importTellsCounts()
     QStringList told;
     Form1->ownDays()->tell = [&](const QString &text) { told << text; };
     Form1->ownDays()->chooseImportFile = [] { return TestData + QStringLiteral("/import-company.ics"); };
-    Form1->ownDays()->ImportDays();
-    Form1->ownDays()->ImportDays();
+    Form1->ownDays()->importDays();
+    Form1->ownDays()->importDays();
     QCOMPARE(told, (QStringList{QStringLiteral("4 件の予定を加えました。0 件はすでにありました"),
                                 QStringLiteral("0 件の予定を加えました。4 件はすでにありました")}));
 }

@@ -488,8 +488,6 @@ void tst_PrintPage::pngResolution()
 // window shows.
 void tst_PrintPage::noSelectionOnPaper()
 {
-    TodayMark::setClock([] { return QDateTime(QDate(2026, 6, 10), QTime(12, 0)); });
-    const auto restore = qScopeGuard([] { TodayMark::setClock({}); });
     testing::TenroFixture window;
     QVERIFY(window.open({QDate(2026, 6, 15), 2026}));
     Form1->setColoursOn(true);
@@ -499,7 +497,7 @@ void tst_PrintPage::noSelectionOnPaper()
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("window.png"));
     Form1->chooseSaveFile = [&](const QString &) { return saved; };
-    Form1->SaveYear();
+    Form1->saveYear();
 
     const QImage page = QImage(saved).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!page.isNull());
@@ -539,7 +537,7 @@ void tst_PrintPage::printDialogPaper()
         printer->setOutputFileName(file);
         return true;
     };
-    Form1->PrintYear();
+    Form1->printYear();
     QCOMPARE(monthsAcross(file), across);
 }
 

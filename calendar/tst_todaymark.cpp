@@ -1,6 +1,6 @@
 // Today's frame: off unless asked for, drawn only around today's cell in its
 // own month without touching the cell's colours, kept in the settings, and
-// moved at midnight by a clock the tests set.
+// moved at midnight by a clock the tests give the window.
 #include "CALMain.h"
 #include "DayColours.h"
 #include "ErrorBox.h"
@@ -315,8 +315,7 @@ void tst_TodayMark::movesAtMidnight()
     QFETCH(int, framedAfter);
 
     m_now = before;
-    QVERIFY(open(before.date()));
-    TodayMark::setClock([this] { return m_now; });
+    QVERIFY(m_window.open({.today = before.date(), .active = true, .clock = [this] { return m_now; }}));
     markCommand()->trigger();
     QTimer *timer = Form1->todayMark()->timer();
     QCOMPARE(timer->objectName(), QStringLiteral("timMidnight"));

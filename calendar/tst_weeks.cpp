@@ -7,6 +7,7 @@
 #include "DayColours.h"
 #include "TCalendar.h"
 #include "TenroSettings.h"
+#include "TodayMark.h"
 #include "YearPage.h"
 
 #include "ApplicationTestMain.h"

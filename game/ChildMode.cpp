@@ -18,7 +18,6 @@
 namespace {
 
 const QString ChildKey = QStringLiteral("child/on");
-bool forThisRun = false;
 
 // Wayland grants a grab of the keyboard or the pointer to popups only, and
 // says so on stderr at every try.
@@ -93,14 +92,9 @@ ChildMode::ChildMode(Controls controls, QObject *parent)
     m_ring = new HoldRing(m_controls.btnEnd);
 }
 
-void ChildMode::setForThisRun(bool on)
+bool ChildMode::kept()
 {
-    forThisRun = on;
-}
-
-bool ChildMode::wanted()
-{
-    return forThisRun || gameSettings().value(ChildKey, false).toBool();
+    return gameSettings().value(ChildKey, false).toBool();
 }
 
 void ChildMode::setOn(bool on, bool keep)

@@ -76,10 +76,8 @@ public:
 
     ChildMode(Controls controls, QObject *parent);
 
-    // Whether the game starts in child mode: for this run (gulpo --child), or
-    // as kept in the settings.
-    static void setForThisRun(bool on);
-    static bool wanted();
+    // Whether child mode was left on, as kept in the settings.
+    static bool kept();
 
     bool isOn() const { return m_on; }
     // Turns child mode on or off; keep says whether the choice outlives the run.

@@ -28,8 +28,6 @@ TfrmMain *frmMain = nullptr;
 
 namespace {
 
-QRandomGenerator gameRandom;
-
 // The window as designed: its frame's top-left on the screen and its outer
 // size, laid out for a frame 4 pixels wide and a caption bar 19 pixels high.
 // Positions and sizes are pixels, never scaled.
@@ -44,12 +42,12 @@ constexpr QSize ClientSize(DesignedOuterSize.width() - 2 * DesignedFrame,
 
 } // namespace
 
-void seedGameRandom(quint32 seed)
+TfrmMain::TfrmMain(QWidget *parent)
+    : TfrmMain(parent, Start())
 {
-    gameRandom.seed(seed);
 }
 
-TfrmMain::TfrmMain(QWidget *parent, std::function<qint64()> playClock)
+TfrmMain::TfrmMain(QWidget *parent, Start start)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -76,15 +74,15 @@ TfrmMain::TfrmMain(QWidget *parent, std::function<qint64()> playClock)
     m_childMode = new ChildMode({this, btnEnd, btnDisplay, {m_pictureSet.begin(), m_pictureSet.end()},
                                  std::bind_front(&TfrmMain::setFullScreen, this), m_sounds.get(),
                                  imgFish, {timFish, timGulpo, timKutta}, [this](Face face) { ShowFace(face); },
-                                 playClock},
+                                 start.playClock},
                                 this);
     const auto inChildMode = [this] { return m_childMode->isOn(); };
     m_carry = new CarryMode(inChildMode, this);
     m_switchPlay = new SwitchPlay({this, btnEnd, btnDisplay}, imgGulpo->geometry(),
                                   {inChildMode, [this] { return liftFishByKeyboard({}, false); },
                                    [this](QPoint scene) { return m_stage.toWindow(scene); }}, this);
-    platform::guarded([this] {
-        if (ChildMode::wanted())
+    platform::guarded([this, &start] {
+        if (start.child || ChildMode::kept())
             m_childMode->setOn(true, false);
     });
     m_hint = new PlayHint(this, imgFish, imgGulpo, inChildMode, this);
@@ -196,7 +194,7 @@ void TfrmMain::act(const Outcome &outcome)
 
 void TfrmMain::NewFish()
 {
-    const int kind = newFishKind(gameRandom);
+    const int kind = newFishKind(m_random);
     imgFishLeft->copyFrom(*m_fishKindsLeft[kind - 1]);
     imgFishRight->copyFrom(*m_fishKindsRight[kind - 1]);
     imgFish->copyFrom(Game.FacingLeft ? *imgFishLeft : *imgFishRight);
@@ -205,7 +203,7 @@ void TfrmMain::NewFish()
 void TfrmMain::FormCreate()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    gameRandom.seed(quint32(now ^ (now >> 32)));
+    m_random.seed(quint32(now ^ (now >> 32)));
     ShowFace(imgSleep);
     NewFish();
     moveFish(FishStart);
@@ -297,7 +295,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         timFish->setEnabled(false);
         timKutta->setEnabled(true);
         imgFish->hide();
-        act(dragEnded(Game, DropOn::Gulpo, gameRandom));
+        act(dragEnded(Game, DropOn::Gulpo, m_random));
         NewFish();
         announcements::meal(imgGulpo);
         return;
@@ -320,7 +318,7 @@ void TfrmMain::imgFishEndDrag(QWidget *, QWidget *target, QPoint)
         ScreenCentredBox(platform::applicationTitle(), QStringLiteral("ここは駐魚禁止です"), this).exec();
     }
     // Taken after the box, whose loop lets Gulpo's idle ticks go on.
-    const Outcome outcome = dragEnded(Game, onButton ? DropOn::Button : DropOn::Elsewhere, gameRandom);
+    const Outcome outcome = dragEnded(Game, onButton ? DropOn::Button : DropOn::Elsewhere, m_random);
     act(outcome);
     timFish->setEnabled(true);
     timGulpo->setEnabled(true);

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QWidget>
 
 #include <array>
@@ -29,16 +30,20 @@ class SwitchPlay;
 // The game values, shared by the window's handlers, from program start.
 extern GameState Game;
 
-// The game's random generator, seeded from the clock when the window is
-// created; tests reseed it to make the draws repeatable.
-void seedGameRandom(quint32 seed);
-
 class TfrmMain : public QWidget
 {
     Q_OBJECT
 public:
-    // playClock times child mode's play-time limit; the steady clock where none.
-    explicit TfrmMain(QWidget *parent = nullptr, std::function<qint64()> playClock = {});
+    // How a run starts: in child mode for this run only (gulpo --child),
+    // whatever the settings say; and the clock that times child mode's
+    // play-time limit, the steady clock where none.
+    struct Start
+    {
+        bool child = false;
+        std::function<qint64()> playClock = {};
+    };
+    explicit TfrmMain(QWidget *parent = nullptr);
+    TfrmMain(QWidget *parent, Start start);
     ~TfrmMain() override;
 
     Sounds *sounds() const { return m_sounds.get(); }
@@ -46,6 +51,10 @@ public:
     CarryMode *carryMode() const { return m_carry; }
     PlayHint *playHint() const { return m_hint; }
     SwitchPlay *switchPlay() const { return m_switchPlay; }
+
+    // The generator of the fish's kinds and Gulpo's moods, seeded from the
+    // clock when the window is created; a test gives its own to repeat the draws.
+    void setRandom(const QRandomGenerator &random) { m_random = random; }
 
     // Where and how large the scene is shown now.
     const Stage &stage() const { return m_stage; }
@@ -140,6 +149,7 @@ private:
 
     QPoint m_fishAtPress; // where the fish stood when the press on it began (designed)
     Stage m_stage;
+    QRandomGenerator m_random;
     QPoint frameOffset() const;
 };
 

@@ -2,7 +2,6 @@
 // creates the game window, which shows itself, and runs the loop until that
 // window closes.
 #include "Application.h"
-#include "ChildMode.h"
 #include "GameCommandLine.h"
 #include "GulpoMain.h"
 #include "LocaleSwitch.h"
@@ -31,8 +30,7 @@ int main(int argc, char **argv)
 #endif
     platform::Application app(argc, argv);
     // gulpo --child: child mode for this run, whatever the settings say.
-    ChildMode::setForThisRun(command.child);
-    frmMain = new TfrmMain;
+    frmMain = new TfrmMain(nullptr, {.child = command.child});
     const int result = app.exec();
     delete frmMain;
     return result;

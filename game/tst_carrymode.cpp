@@ -32,12 +32,6 @@ const QPoint OverBtnEnd(450, 330); // btnEnd: 400,312 105x33
 // Where a click carries the fish: in child mode, or chosen outside it.
 enum class Carry { ChildMode, Chosen };
 
-QString settingsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/tenro-gulpo/gulpo.ini");
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Carry)
@@ -46,11 +40,7 @@ class tst_CarryMode : public QObject
 {
     Q_OBJECT
 public:
-    static void initMain()
-    {
-        static QTemporaryDir config;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    }
+    static void initMain() { testing::GameWindow::useOwnSettingsFolder(); }
 
 private slots:
     void initTestCase();
@@ -69,7 +59,7 @@ private:
     {
         if (carry == Carry::Chosen)
             keepGameSetting(QStringLiteral("play/clickToCarry"), true);
-        ChildMode::setForThisRun(carry == Carry::ChildMode);
+        w.childForThisRun = carry == Carry::ChildMode;
         QVERIFY(w.openAgain());
         w->sounds()->setOutput([this](Sound sound) { played.append(sound); });
         if (carry == Carry::ChildMode)
@@ -96,15 +86,14 @@ void tst_CarryMode::initTestCase()
 
 void tst_CarryMode::init()
 {
-    QFile::remove(settingsPath());
+    QFile::remove(testing::GameWindow::settingsFile());
     played.clear();
 }
 
 void tst_CarryMode::cleanup()
 {
     w.close();
-    ChildMode::setForThisRun(false);
-    QFile::remove(settingsPath());
+    QFile::remove(testing::GameWindow::settingsFile());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 

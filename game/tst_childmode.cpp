@@ -42,12 +42,6 @@ const QPoint OverBtnEnd(450, 330); // btnEnd: 400,312 105x33
 
 enum class Drop { Gulpo, Background, Button, Escape };
 
-QString settingsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/tenro-gulpo/gulpo.ini");
-}
-
 // What the screen reader heard: the words of each event on imgGulpo.
 QStringList heard;
 void listen(QAccessibleEvent *event)
@@ -70,13 +64,8 @@ class tst_ChildMode : public QObject
 {
     Q_OBJECT
 public:
-    // The game's settings go to a folder of this run's own, never the user's:
-    // QSettings finds it by XDG_CONFIG_HOME, read when it is first used.
-    static void initMain()
-    {
-        static QTemporaryDir config;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    }
+    // The game's settings go to a folder of this run's own, never the user's.
+    static void initMain() { testing::GameWindow::useOwnSettingsFolder(); }
 
 private slots:
     void initTestCase();
@@ -132,7 +121,7 @@ private:
     // The settings file as it stands, or empty.
     static QByteArray settingsBytes()
     {
-        QFile file(settingsPath());
+        QFile file(testing::GameWindow::settingsFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -144,15 +133,14 @@ private:
 void tst_ChildMode::initTestCase()
 {
     quiet.emplace({testing::PlatformCannot, testing::NotAccepted});
-    QVERIFY(settingsPath().startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))));
+    QVERIFY(testing::GameWindow::settingsFile().startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))));
     platform::installAccessibility();
     platform::setAnnouncementListener(listen);
 }
 
 void tst_ChildMode::init()
 {
-    QFile::remove(settingsPath());
-    ChildMode::setForThisRun(false);
+    QFile::remove(testing::GameWindow::settingsFile());
     played.clear();
     heard.clear();
     QVERIFY(w.open());
@@ -162,7 +150,7 @@ void tst_ChildMode::init()
 void tst_ChildMode::cleanup()
 {
     w.close();
-    QFile::remove(settingsPath());
+    QFile::remove(testing::GameWindow::settingsFile());
 }
 
 void tst_ChildMode::nothingAChildPressesEndsTheGame_data()
@@ -190,8 +178,7 @@ void tst_ChildMode::nothingAChildPressesEndsTheGame()
         startGame();
     }
 
-    w->childMode()->setOn(true);
-    QTRY_VERIFY(w->isFullScreen());
+    QVERIFY(w.enterChildMode());
     QVERIFY(!w.button("btnDisplay")->isVisible());
     QVERIFY(QApplication::focusWidget() != w.button("btnEnd") && QApplication::focusWidget() != w.button("btnDisplay"));
 
@@ -285,15 +272,15 @@ void tst_ChildMode::childModeKeptOrForOneRun()
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnLeaveChildMode")), Qt::LeftButton);
     QVERIFY(!w->childMode()->isOn());
     QVERIFY(!w->childMode()->parentChoice());
-    QVERIFY(!ChildMode::wanted());
+    QVERIFY(!ChildMode::kept());
     QVERIFY(w.button("btnDisplay")->isVisible());
     QCOMPARE(QApplication::focusWidget(), w.button("btnEnd"));
 
     // gulpo --child: this run only, the settings untouched.
-    ChildMode::setForThisRun(true);
+    w.childForThisRun = true;
     startGame();
     QVERIFY(w->childMode()->isOn());
-    ChildMode::setForThisRun(false);
+    w.childForThisRun = false;
     startGame();
     QVERIFY(!w->childMode()->isOn());
 }
@@ -326,8 +313,7 @@ void tst_ChildMode::noMenuInChildMode()
     QVERIFY(open());
     w.menu()->close();
 
-    w->childMode()->setOn(true);
-    QTRY_VERIFY(w->isFullScreen());
+    QVERIFY(w.enterChildMode());
     const QByteArray kept = settingsBytes();
     // Twice, then what would pick the child-mode entry of an open menu.
     QVERIFY(!open());
@@ -356,8 +342,7 @@ void tst_ChildMode::holdEndedByAnythingElse_data()
 void tst_ChildMode::holdEndedByAnythingElse()
 {
     QFETCH(QString, other);
-    w->childMode()->setOn(true, false);
-    QTRY_VERIFY(w->isFullScreen());
+    QVERIFY(w.enterChildMode(false));
     const QPoint end = endButton();
     w.mouse.press(Qt::LeftButton, end);
     QVERIFY(w->childMode()->holdTimer()->isActive());
@@ -405,8 +390,7 @@ void tst_ChildMode::broughtBackWhenMinimisedOrHidden_data()
 void tst_ChildMode::broughtBackWhenMinimisedOrHidden()
 {
     QFETCH(QString, how);
-    w->childMode()->setOn(true, false);
-    QTRY_VERIFY(w->isFullScreen());
+    QVERIFY(w.enterChildMode(false));
     if (how == "minimised")
         w->showMinimized();
     else if (how == "hidden")

@@ -139,7 +139,7 @@ void tst_Feeding::initTestCase()
 void tst_Feeding::init()
 {
     QVERIFY(w.open());
-    seedGameRandom(Seed);
+    w->setRandom(QRandomGenerator(Seed));
     mirror.seed(Seed);
 }
 

@@ -103,7 +103,7 @@ void tst_FullScreen::init()
 {
     QVERIFY(w.open());
     w->sounds()->setOutput([](Sounds::Sound) {});
-    seedGameRandom(1);
+    w->setRandom(QRandomGenerator(1));
 }
 
 void tst_FullScreen::cleanup()

@@ -277,7 +277,7 @@ void tst_GulpoMain::swimming()
     QFETCH(bool, facingLeft);
 
     const quint32 seed = 20240;
-    seedGameRandom(seed);
+    w->setRandom(QRandomGenerator(seed));
     QRandomGenerator draws(seed);
     QString kind = pictureOf(w.image("imgFishLeft")).right(1);
     for (int tick = 1; tick <= ticks; ++tick) {
@@ -377,7 +377,7 @@ void tst_GulpoMain::idleCycleResumes()
 
 void tst_GulpoMain::kindsEvenlySpread()
 {
-    seedGameRandom(7);
+    w->setRandom(QRandomGenerator(7));
     constexpr int Draws = 2000;
     QMap<QString, int> seen;
     for (int i = 0; i < Draws; ++i) {

@@ -29,15 +29,9 @@ using Sound = Sounds::Sound;
 
 namespace {
 
-QString settingsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/tenro-gulpo/gulpo.ini");
-}
-
 QVariant kept(const QString &key)
 {
-    return QSettings(settingsPath(), QSettings::IniFormat).value(key);
+    return QSettings(testing::GameWindow::settingsFile(), QSettings::IniFormat).value(key);
 }
 
 } // namespace
@@ -46,11 +40,7 @@ class tst_ParentChoice : public QObject
 {
     Q_OBJECT
 public:
-    static void initMain()
-    {
-        static QTemporaryDir config;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    }
+    static void initMain() { testing::GameWindow::useOwnSettingsFolder(); }
 
 private slots:
     void initTestCase();
@@ -72,8 +62,7 @@ private:
     {
         QVERIFY(w.openAgain());
         w->sounds()->setOutput([this](Sound sound) { played.append(sound); });
-        w->childMode()->setOn(true, false);
-        QTRY_VERIFY(w->isFullScreen());
+        QVERIFY(w.enterChildMode(false));
     }
     // The hold on 終了 to its end, without its wait.
     ParentChoice *openChoice()
@@ -113,8 +102,7 @@ void tst_ParentChoice::initTestCase()
 
 void tst_ParentChoice::init()
 {
-    QFile::remove(settingsPath());
-    ChildMode::setForThisRun(false);
+    QFile::remove(testing::GameWindow::settingsFile());
     played.clear();
     now = 1'000'000;
     w.boxes.clear();
@@ -125,7 +113,7 @@ void tst_ParentChoice::cleanup()
 {
     QCOMPARE(w.boxes.texts(), QStringList());
     w.close();
-    QFile::remove(settingsPath());
+    QFile::remove(testing::GameWindow::settingsFile());
 }
 
 void tst_ParentChoice::choiceOffersWhatAParentSets()
@@ -246,7 +234,7 @@ void tst_ParentChoice::limitKeptOnlyAmongTheChoices()
     QFETCH(QVariant, inFile);
     QFETCH(int, minutes);
     {
-        QSettings file(settingsPath(), QSettings::IniFormat);
+        QSettings file(testing::GameWindow::settingsFile(), QSettings::IniFormat);
         file.setValue("child/minutes", inFile);
     }
     QCOMPARE(PlayTime::keptMinutes(), minutes);

@@ -35,7 +35,7 @@ private slots:
 private:
     void openChildGame()
     {
-        ChildMode::setForThisRun(true);
+        w.childForThisRun = true;
         QVERIFY(w.openAgain());
         QTRY_VERIFY(w->isFullScreen() && w->size() == w->screen()->size());
         // A still scene, so that pictures can be compared.
@@ -65,7 +65,6 @@ void tst_PlayHint::initTestCase()
 void tst_PlayHint::cleanup()
 {
     w.close();
-    ChildMode::setForThisRun(false);
 }
 
 void tst_PlayHint::hintShowsTheWayToGulpo()

@@ -106,7 +106,7 @@ void tst_SoakGulpo::startGame(quint32 seed)
     BtnEndRect = w.button("btnEnd")->geometry();
     BtnDisplayRect = w.button("btnDisplay")->geometry();
     Scene = w->rect();
-    seedGameRandom(seed);
+    w->setRandom(QRandomGenerator(seed));
 }
 
 void tst_SoakGulpo::checkInvariants(qint64 step)

@@ -95,7 +95,7 @@ void tst_Sounds::init()
 {
     removeSettings();
     QVERIFY(w.open());
-    seedGameRandom(20010401);
+    w->setRandom(QRandomGenerator(20010401));
     played.clear();
     now = 0;
     record(*w->sounds());

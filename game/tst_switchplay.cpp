@@ -38,7 +38,7 @@ private slots:
 private:
     void openChildGame()
     {
-        ChildMode::setForThisRun(true);
+        w.childForThisRun = true;
         QVERIFY(w.openAgain());
         w->sounds()->setOutput([this](Sound sound) { played.append(sound); });
         QTRY_VERIFY(w->isFullScreen() && w->size() == w->screen()->size());
@@ -74,7 +74,6 @@ void tst_SwitchPlay::initTestCase()
 void tst_SwitchPlay::cleanup()
 {
     w.close();
-    ChildMode::setForThisRun(false);
     played.clear();
 }
 

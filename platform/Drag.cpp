@@ -24,6 +24,7 @@ public:
     using QObject::QObject;
     DragOverHandler dragOver;
     EndDragHandler endDrag;
+    std::optional<bool> grabs;
 };
 
 DragHooks *hooksOf(const QWidget *control)
@@ -59,11 +60,12 @@ Drag *s_current = nullptr;
 // so on stderr at every try. There the pressed button's implicit grab brings
 // the drag's moves and its release to the dragged control, and a filter on the
 // whole application sees the rest of what reaches the window.
-std::optional<bool> s_grabs;
-
-bool windowSystemGrabs()
+bool windowSystemGrabs(const QWidget *control)
 {
-    return s_grabs.value_or(!QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+    const DragHooks *hooks = hooksOf(control);
+    if (hooks && hooks->grabs)
+        return *hooks->grabs;
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace
@@ -78,9 +80,9 @@ void setEndDragHandler(QWidget *control, EndDragHandler handler)
     ensureHooks(control)->endDrag = std::move(handler);
 }
 
-void setWindowSystemGrabs(std::optional<bool> grabs)
+void setWindowSystemGrabs(QWidget *control, std::optional<bool> grabs)
 {
-    s_grabs = grabs;
+    ensureHooks(control)->grabs = grabs;
 }
 
 void Drag::begin(QWidget *control, QPoint start, int threshold)
@@ -127,7 +129,7 @@ Drag::Drag(QWidget *control, QPoint start, int threshold)
     // Moves with no button held (after a middle release) reach only a control that tracks.
     m_wasTracking = control->hasMouseTracking();
     control->setMouseTracking(true);
-    m_grabs = windowSystemGrabs();
+    m_grabs = windowSystemGrabs(control);
     if (m_grabs) {
         // Every mouse message and Escape come to the dragged control from now on.
         control->grabMouse();

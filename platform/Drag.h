@@ -48,10 +48,11 @@ using EndDragHandler = std::function<void(QWidget *sender, QWidget *target, QPoi
 void setDragOverHandler(QWidget *control, DragOverHandler handler);
 void setEndDragHandler(QWidget *control, EndDragHandler handler);
 
-// Whether drags grab the mouse and the keyboard at the window system: by
-// default everywhere but on Wayland, which refuses. Tests set it either way;
-// nullopt goes back to the default. It holds for drags begun afterwards.
-void setWindowSystemGrabs(std::optional<bool> grabs);
+// Whether drags of control grab the mouse and the keyboard at the window
+// system: by default everywhere but on Wayland, which refuses. Tests set it
+// either way; nullopt goes back to the default. It holds for drags begun
+// afterwards.
+void setWindowSystemGrabs(QWidget *control, std::optional<bool> grabs);
 
 class Drag : public QObject
 {

@@ -21,20 +21,9 @@
 
 namespace platform {
 
-TCalendar::Clock TCalendar::s_clock;
-
-void TCalendar::setClock(Clock clock)
-{
-    s_clock = std::move(clock);
-}
-
-QDate TCalendar::today()
-{
-    return s_clock ? s_clock() : QDate::currentDate();
-}
-
-TCalendar::TCalendar(QWidget *parent)
+TCalendar::TCalendar(QWidget *parent, Clock clock)
     : QWidget(parent)
+    , m_clock(clock ? std::move(clock) : Clock(QDate::currentDate))
     , m_weekdayNames(weekdayNames(locale()))
     , m_narrowWeekdayNames(weekdayNames(locale(), QLocale::NarrowFormat))
 {

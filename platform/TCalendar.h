@@ -38,12 +38,11 @@ public:
     static constexpr int RowCount = 7;
     static constexpr int BorderWidth = 2;
 
-    explicit TCalendar(QWidget *parent = nullptr);
-
-    // Where "today" comes from; tests put a fixed date here.
+    // Where "today" comes from: the system's date unless a clock is given.
     using Clock = std::function<QDate()>;
-    static void setClock(Clock clock);
-    static QDate today();
+    explicit TCalendar(QWidget *parent = nullptr, Clock clock = QDate::currentDate);
+
+    QDate today() const { return m_clock(); }
 
     int year() const { return m_date.year(); }
     int month() const { return m_date.month(); }
@@ -167,8 +166,7 @@ private:
     int daysLeft() const;
     int weekColumnWidth() const;
 
-    static Clock s_clock;
-
+    Clock m_clock;
     QDate m_date;
     int m_firstDayOffset = 0;
     int m_startOfWeek = 0;

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -604,8 +603,7 @@ void tst_Drag::withoutWindowSystemGrab()
 
     // Where the window system refuses a grab (Wayland), the pressed button's
     // implicit grab and a filter on the application carry the drag.
-    platform::setWindowSystemGrabs(false);
-    const auto restore = qScopeGuard([] { platform::setWindowSystemGrabs(std::nullopt); });
+    platform::setWindowSystemGrabs(fx->source, false);
     const Qt::MouseButton button = way == Way::MiddleThenLeft ? Qt::MiddleButton : Qt::LeftButton;
     press(button);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
@@ -659,8 +657,7 @@ void tst_Drag::keyboardDrag()
     QFETCH(bool, grabs);
     QFETCH(int, endKey);
     QFETCH(QStringList, ending);
-    platform::setWindowSystemGrabs(grabs);
-    const auto defaultGrabs = qScopeGuard([] { platform::setWindowSystemGrabs(std::nullopt); });
+    platform::setWindowSystemGrabs(fx->source, grabs);
     // A focused button must hear none of the drag's keys.
     auto *button = new QPushButton(QStringLiteral("button"), fx.get());
     button->setGeometry(0, 160, 80, 30);

@@ -33,8 +33,8 @@ int daysIn(int y, int m)
 // A grid set up on the given day, as if the clock read it.
 struct GridOn
 {
-    explicit GridOn(QDate today)
-        : clock(today)
+    explicit GridOn(QDate day)
+        : today(day)
     {
         grid.setLocale(QLocale::c());
         // The desktop's font depends on the locale (fontconfig prefers a
@@ -44,8 +44,8 @@ struct GridOn
         grid.setFont(font);
         grid.resize(145, 120);
     }
-    testing::FixedClock clock; // set before the grid reads it
-    TCalendar grid;
+    QDate today; // what the grid's clock reads
+    TCalendar grid{nullptr, [this] { return today; }};
 };
 
 QPoint centreOfDay(const TCalendar &grid, int day)
@@ -389,7 +389,7 @@ void tst_TCalendar::useCurrentDate()
     QCOMPARE(changes.count(), 0);
 
     // Setting it on again does not read the clock again.
-    const testing::FixedClock later(QDate(2030, 6, 1));
+    g.today = QDate(2030, 6, 1);
     g.grid.setUseCurrentDate(true);
     QCOMPARE(g.grid.date(), QDate(2024, 2, 29));
 }
@@ -617,10 +617,10 @@ void tst_TCalendar::keyboard()
 
 void tst_TCalendar::tabLeavesGrid()
 {
-    const testing::FixedClock clock(QDate(2001, 1, 15));
+    const auto clock = testing::fixedClock(QDate(2001, 1, 15));
     QWidget window;
-    auto *first = new TCalendar(&window);
-    auto *second = new TCalendar(&window);
+    auto *first = new TCalendar(&window, clock);
+    auto *second = new TCalendar(&window, clock);
     second->move(0, 130);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -57,10 +57,7 @@ struct GridOn
 {
     explicit GridOn(QDate today)
     {
-        {
-            const testing::FixedClock clock(today);
-            grid = std::make_unique<TCalendar>();
-        }
+        grid = std::make_unique<TCalendar>(nullptr, testing::fixedClock(today));
         grid->setLocale(QLocale::c());
         grid->setObjectName(QStringLiteral("Calendar1"));
         grid->resize(145, 120);

@@ -22,10 +22,7 @@ struct GridOn
 {
     explicit GridOn(QDate today)
     {
-        {
-            const testing::FixedClock clock(today);
-            grid = std::make_unique<TCalendar>();
-        }
+        grid = std::make_unique<TCalendar>(nullptr, testing::fixedClock(today));
         grid->setLocale(QLocale::c());
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(12);

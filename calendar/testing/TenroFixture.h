@@ -1,23 +1,20 @@
 // The one set-up of Tenro's suites: the window made as the program makes it,
-// with the grids' clock and today's frame's on a chosen day, shown and set as
-// Form1; closing it (or the fixture going away) deletes the window and puts
-// Form1 and the clocks back, so that no suite resets them itself. The
+// with a clock on a chosen day, shown and set as Form1; closing it (or the
+// fixture going away) deletes the window and puts Form1 back, so that no
+// suite resets it itself. The
 // controls only the window holds are found by their names, as a user's tools
 // find them.
 #pragma once
 
 #include "CALMain.h"
-#include "FixedClock.h"
-#include "TodayMark.h"
 #include "YearBox.h"
 
 #include <QAction>
 #include <QDate>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
-
-#include <optional>
 
 namespace testing {
 
@@ -26,9 +23,10 @@ class TenroFixture
 public:
     struct Start
     {
-        QDate today{2024, 6, 15}; // the grids' clock
+        QDate today{2024, 6, 15}; // the window's clock reads this day at noon
         int year = 0;             // the year asked for on the command line; 0 for none
         bool active = false;      // wait until the window is active, not only exposed
+        TForm1::Clock clock = {}; // a clock of the test's own instead of today's noon
     };
 
     TenroFixture() = default;
@@ -41,10 +39,10 @@ public:
     [[nodiscard]] bool open(const Start &start)
     {
         close();
-        m_clock.emplace(start.today);
-        // Today's frame keeps the same day, at noon.
-        TodayMark::setClock([today = start.today] { return QDateTime(today, QTime(12, 0)); });
-        Form1 = new TForm1;
+        TForm1::Clock clock = start.clock;
+        if (!clock)
+            clock = [today = start.today] { return QDateTime(today, QTime(12, 0)); };
+        Form1 = new TForm1(nullptr, clock);
         if (start.year != 0)
             Form1->showYear(start.year);
         Form1->show();
@@ -58,8 +56,6 @@ public:
     {
         delete Form1;
         Form1 = nullptr;
-        m_clock.reset();
-        TodayMark::setClock({});
     }
 
     static YearBox *yearBox() { return Form1->findChild<YearBox *>(QStringLiteral("Edit1")); }
@@ -71,9 +67,6 @@ public:
     static QAction *action(const char *name) { return Form1->findChild<QAction *>(QLatin1String(name)); }
     // The window's own menu, once it has been asked for.
     static QMenu *contextMenu() { return Form1->findChild<QMenu *>(QStringLiteral("mnuContext")); }
-
-private:
-    std::optional<FixedClock> m_clock;
 };
 
 } // namespace testing

@@ -1,6 +1,7 @@
 // What the suites of Tenro's window share beside the fixture: the grids and
 // labels by month, the day a grid shows, where a day's cell is, the settings
-// file and its forgetting, and a year typed and entered.
+// file and its forgetting, a year typed and entered; and the set-up of the
+// suites that open the window before every test (TenroWindowSuite).
 #pragma once
 
 #include "CALMain.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QObject>
 #include <QPoint>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace testing {
@@ -62,5 +65,31 @@ inline void enterYear(const QString &text)
     TenroFixture::yearBox()->setFocus();
     QTest::keyClick(TenroFixture::yearBox(), Qt::Key_Return);
 }
+
+// A suite of the window's: each test starts with the settings forgotten and
+// the window open on 15 June 2024, and the window goes after it. A suite
+// derives from this and declares only its tests.
+class TenroWindowSuite : public QObject
+{
+    Q_OBJECT
+protected:
+    // The window opened anew, its clock on today.
+    void startOn(QDate today) { QVERIFY(m_window.open({.today = today, .active = true})); }
+
+    TenroFixture m_window;
+
+private slots:
+    void initTestCase()
+    {
+        // Settings go to a folder of the test's own, never the user's.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void init()
+    {
+        forgetSettings();
+        startOn(QDate(2024, 6, 15));
+    }
+    void cleanup() { m_window.close(); }
+};
 
 } // namespace testing

@@ -3,17 +3,22 @@
 // window as the window system would; a watcher that notes and closes every
 // message box. The window's controls are found by their names, as a user's
 // tools find them. A suite keeps one GameWindow, opens it in init() and closes
-// it in cleanup().
+// it in cleanup(); a suite that keeps settings gives them a folder of its own
+// from its initMain().
 #pragma once
 
+#include "ChildMode.h"
 #include "GulpoMain.h"
 #include "ModalBoxWatcher.h"
 #include "MouseDriver.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -25,9 +30,11 @@ namespace testing {
 class GameWindow
 {
 public:
-    // A new game; false where its window never came to be seen.
+    // A new game, as the program starts it without --child; false where its
+    // window never came to be seen.
     [[nodiscard]] bool open()
     {
+        childForThisRun = false;
         boxes.clear();
         boxes.onBox = nullptr;
         return openAgain();
@@ -49,10 +56,32 @@ public:
         close();
         boxes.start();
         Game = GameState();
-        m_window = std::make_unique<TfrmMain>(nullptr, playClock);
+        m_window = std::make_unique<TfrmMain>(nullptr, TfrmMain::Start{childForThisRun, playClock});
         frmMain = m_window.get();
         mouse = MouseDriver(m_window.get());
         return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    // Child mode turned on in the game now open, kept in the settings or for
+    // this game only; false where the game never came to fill the screen.
+    [[nodiscard]] bool enterChildMode(bool keep = true)
+    {
+        m_window->childMode()->setOn(true, keep);
+        return QTest::qWaitFor([this] { return m_window->isFullScreen(); });
+    }
+
+    // The settings in a folder of the suite's own: from the suite's
+    // initMain(), as QSettings reads XDG_CONFIG_HOME when it is first used.
+    static void useOwnSettingsFolder()
+    {
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+    // The file the game keeps its settings in.
+    static QString settingsFile()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/tenro-gulpo/gulpo.ini");
     }
 
     TfrmMain *get() const { return m_window.get(); }
@@ -95,6 +124,9 @@ public:
 
     MouseDriver mouse;
     ModalBoxWatcher boxes;
+    // The games opened again from now on start in child mode for their run
+    // only, as gulpo --child starts them; open() starts without.
+    bool childForThisRun = false;
     // The clock of child mode's play-time limit in the games opened from now
     // on; the steady clock where none.
     std::function<qint64()> playClock;

@@ -1,5 +1,5 @@
-// The month grids' clock held on one day for as long as this lives, then given
-// back to the system's: the one way a test sets the day a grid starts on.
+// A month grid's clock held on one day: the one way a test sets the day a grid
+// starts on, handed to the grid it makes.
 #pragma once
 
 #include "TCalendar.h"
@@ -8,13 +8,9 @@
 
 namespace testing {
 
-class FixedClock
+inline platform::TCalendar::Clock fixedClock(QDate today)
 {
-public:
-    explicit FixedClock(QDate today) { platform::TCalendar::setClock([today] { return today; }); }
-    ~FixedClock() { platform::TCalendar::setClock({}); }
-    FixedClock(const FixedClock &) = delete;
-    FixedClock &operator=(const FixedClock &) = delete;
-};
+    return [today] { return today; };
+}
 
 } // namespace testing
