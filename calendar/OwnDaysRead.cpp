@@ -128,18 +128,24 @@ QByteArray unfolded(QByteArray text)
     return text;
 }
 
-// BEGIN:X or END:X, case aside: X upper-cased; otherwise empty, as for a
-// name that is none (not letters, digits and dashes).
+// BEGIN:X or END:X, case aside: the component's name as libical reads it
+// (VEVENT- is a VEVENT there, an X- name stays as it is); empty for any
+// other line, and for a name libical knows no component by.
 QByteArray componentOf(const QByteArray &line, const char *keyword)
 {
     const qsizetype length = qsizetype(std::strlen(keyword));
     if (line.size() <= length || qstrnicmp(line.constData(), keyword, length) != 0)
         return {};
     const QByteArray name = unfolded(line).mid(length).trimmed().toUpper();
-    const bool named = std::all_of(name.begin(), name.end(), [](char c) {
+    const bool named = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
     });
-    return named ? name : QByteArray();
+    if (!named)
+        return {};
+    const icalcomponent_kind kind = icalcomponent_string_to_kind(name.constData());
+    if (kind == ICAL_NO_COMPONENT)
+        return {};
+    return kind == ICAL_X_COMPONENT ? name : QByteArray(icalcomponent_kind_to_string(kind));
 }
 
 // Whether libical takes the line for a component's start or end: its name,
@@ -281,6 +287,13 @@ bool readableLine(const QByteArray &line, bool inTimezone)
         return false;
     if ((text.startsWith("RRULE") || text.startsWith("EXRULE")) && intervalTooLarge(text))
         return false;
+    // Dates listed on one line are read as a property each: each must be one.
+    if ((text.startsWith("RDATE") || text.startsWith("EXDATE")) && text.indexOf(',', colon) > 0) {
+        const QByteArray name = text.left(colon + 1);
+        const QList<QByteArray> values = text.mid(colon + 1).split(',');
+        return std::all_of(values.begin(), values.end(),
+                           [&](const QByteArray &value) { return readableLine(name + value, inTimezone); });
+    }
     icalproperty *p = icalproperty_new_from_string(text.constData());
     if (!p)
         return false;

@@ -723,6 +723,10 @@ void tst_OwnDays::unreadableLinesSkippedAndKept_data()
         << QByteArray("DTSTART;VALUE=DATE:20260511\r\nSUMMARY:x\r\nEND:VEVENT\r\nEND:VTODO\r\n"
                       "BEGIN:VJOURNAL\r\nUID:note\r\nSUMMARY:note")
         << QByteArray("END:VTODO") << QStringList{"05-11"};
+    // A list of dates, one of them impossible: the line is left unread whole.
+    QTest::newRow("one date of a list impossible")
+        << QByteArray("DTSTART;VALUE=DATE:20260514\r\nRDATE;VALUE=DATE:20260515,20261340\r\nSUMMARY:x")
+        << QByteArray("RDATE;VALUE=DATE:20260515,20261340") << QStringList{"05-14"};
     // libical writes an offset past a day back as another (+2300).
     QTest::newRow("a zone's offset of 90 hours")
         << QByteArray("DTSTART;TZID=Far/Off:20260615T120000\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
