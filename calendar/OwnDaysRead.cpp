@@ -131,12 +131,13 @@ QByteArray unfolded(QByteArray text)
 // BEGIN:X or END:X, case aside: the component's name as libical reads it
 // (VEVENT- is a VEVENT there, an X- name stays as it is); empty for any
 // other line, and for a name libical knows no component by.
-QByteArray componentOf(const QByteArray &line, const char *keyword)
+QByteArray componentOf(const QByteArray &folded, const char *keyword)
 {
+    const QByteArray line = folded.contains('\n') ? unfolded(folded) : folded;
     const qsizetype length = qsizetype(std::strlen(keyword));
     if (line.size() <= length || qstrnicmp(line.constData(), keyword, length) != 0)
         return {};
-    const QByteArray name = unfolded(line).mid(length).trimmed().toUpper();
+    const QByteArray name = line.mid(length).trimmed().toUpper();
     const bool named = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
     });
@@ -151,8 +152,9 @@ QByteArray componentOf(const QByteArray &line, const char *keyword)
 // Whether libical takes the line for a component's start or end: its name,
 // before any parameter or value, is BEGIN or END. A line that is no plain
 // BEGIN:X or END:X (END;X, BEGIN: with no name) is one no reader agrees on.
-bool structural(const QByteArray &line)
+bool structural(const QByteArray &folded)
 {
+    const QByteArray line = folded.contains('\n') ? unfolded(folded) : folded;
     qsizetype end = 0;
     while (end < line.size() && line[end] != ';' && line[end] != ':')
         ++end;
@@ -281,6 +283,9 @@ bool readableLine(const QByteArray &line, bool inTimezone)
     if (unfolded(line).contains('\r'))
         return false;
     const QByteArray text = unfolded(line);
+    // libical would take it for a component's start or end.
+    if (structural(text))
+        return false;
     // Values libical takes without complaint but writes back as nothing.
     const qsizetype colon = text.indexOf(':');
     if (colon <= 0 || colon + 1 == text.size())
@@ -454,7 +459,7 @@ QByteArray keepUnreadable(const QByteArray &bytes, const Piece &piece, int first
                 open.pop_back();
             }
         } else {
-            ok = !structural(raw) && readableLine(raw, timezoneDepth > 0);
+            ok = readableLine(raw, timezoneDepth > 0);
         }
         if (ok) {
             out += raw + "\r\n";

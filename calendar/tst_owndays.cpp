@@ -738,6 +738,9 @@ void tst_OwnDays::unreadableLinesSkippedAndKept_data()
     QTest::newRow("END with a parameter")
         << QByteArray("DTSTART;VALUE=DATE:20260512\r\nEND;VALARM\r\nSUMMARY:x") << QByteArray("END;VALARM")
         << QStringList{"05-12"};
+    QTest::newRow("END with a parameter, folded")
+        << QByteArray("DTSTART;VALUE=DATE:20260516\r\nEN\r\n D;VALARM\r\nSUMMARY:x") << QByteArray("EN\r\n D;VALARM")
+        << QStringList{"05-16"};
     QTest::newRow("BEGIN without a name")
         << QByteArray("DTSTART;VALUE=DATE:20260513\r\nBEGIN:\r\nSUMMARY:x") << QByteArray("BEGIN:")
         << QStringList{"05-13"};
