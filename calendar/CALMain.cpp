@@ -127,7 +127,7 @@ QString askSaveFile(QWidget *parent, const QString &suggested)
 
 TForm1::TForm1(QWidget *parent, Clock clock)
     : QWidget(parent)
-    , m_clock(clock ? std::move(clock) : Clock(QDateTime::currentDateTime))
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tenro"));

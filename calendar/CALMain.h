@@ -38,7 +38,7 @@ public:
     // Where the date and the time come from: the grids start on its day and
     // today's frame follows it; the system's clock unless one is given.
     using Clock = std::function<QDateTime()>;
-    explicit TForm1(QWidget *parent = nullptr, Clock clock = QDateTime::currentDateTime);
+    explicit TForm1(QWidget *parent = nullptr, Clock clock = [] { return QDateTime::currentDateTime(); });
 
     // The window as designed, frame and caption included; the client area is
     // what is left inside a 4-pixel frame and a 19-pixel caption.

@@ -23,7 +23,7 @@ namespace platform {
 
 TCalendar::TCalendar(QWidget *parent, Clock clock)
     : QWidget(parent)
-    , m_clock(clock ? std::move(clock) : Clock(QDate::currentDate))
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDate::currentDate(); }))
     , m_weekdayNames(weekdayNames(locale()))
     , m_narrowWeekdayNames(weekdayNames(locale(), QLocale::NarrowFormat))
 {

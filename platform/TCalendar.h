@@ -40,7 +40,7 @@ public:
 
     // Where "today" comes from: the system's date unless a clock is given.
     using Clock = std::function<QDate()>;
-    explicit TCalendar(QWidget *parent = nullptr, Clock clock = QDate::currentDate);
+    explicit TCalendar(QWidget *parent = nullptr, Clock clock = [] { return QDate::currentDate(); });
 
     QDate today() const { return m_clock(); }
 
