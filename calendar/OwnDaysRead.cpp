@@ -290,6 +290,8 @@ bool readableLine(const QByteArray &line, bool inTimezone)
     const qsizetype colon = text.indexOf(':');
     if (colon <= 0 || colon + 1 == text.size())
         return false;
+    if (text.contains('\b') || text.contains('\f'))
+        return false;
     if ((text.startsWith("RRULE") || text.startsWith("EXRULE")) && intervalTooLarge(text))
         return false;
     // Dates listed on one line are read as a property each: each must be one.
@@ -594,8 +596,8 @@ Reading readText(const QByteArray &original)
     bool any = unmatched;
     if (calendar)
         any = flagUnreadable(calendar, found.pieces, flagged);
-    // An INTERVAL libical would cut to 16 bits (in a rule or not: the line
-    // is looked at as a whole then).
+    // A bare carriage return, or an INTERVAL libical would cut to 16 bits
+    // (in a rule or not: the line is looked at as a whole then).
     const auto bareReturn = [&text](qsizetype at) { return at + 1 < text.size() && text[at + 1] != '\n'; };
     std::vector<qsizetype> odd;
     for (qsizetype at = text.indexOf('\r'); at >= 0; at = text.indexOf('\r', at + 1))
@@ -603,6 +605,10 @@ Reading readText(const QByteArray &original)
             odd.push_back(at);
     for (qsizetype at = text.indexOf("INTERVAL="); at >= 0; at = text.indexOf("INTERVAL=", at + 1))
         if (intervalTooLarge(text, at))
+            odd.push_back(at);
+    // A backspace or form feed, which libical writes back as nothing.
+    for (const char control : {'\b', '\f'})
+        for (qsizetype at = text.indexOf(control); at >= 0; at = text.indexOf(control, at + 1))
             odd.push_back(at);
     for (const qsizetype at : odd) {
         const auto piece = std::upper_bound(found.pieces.begin(), found.pieces.end(), at,

@@ -709,6 +709,9 @@ void tst_OwnDays::unreadableLinesSkippedAndKept_data()
     // Written back by libical as DTSTAMP;VALUE=DATE, which no reader takes.
     QTest::newRow("DTSTAMP as a date") << QByteArray("DTSTART;VALUE=DATE:20260506\r\nDTSTAMP:20260101\r\nSUMMARY:x")
                                        << QByteArray("DTSTAMP:20260101") << QStringList{"05-06"};
+    // libical reads a backspace or form feed in a text and writes it back as nothing.
+    QTest::newRow("a name with a backspace") << QByteArray("DTSTART;VALUE=DATE:20260517\r\nSUMMARY:a\bb")
+                                             << QByteArray("SUMMARY:a\bb") << QStringList{"05-17"};
     QTest::newRow("empty SUMMARY") << QByteArray("DTSTART;VALUE=DATE:20260507\r\nSUMMARY:")
                                    << QByteArray("SUMMARY:") << QStringList{"05-07"};
     QTest::newRow("no property at all") << QByteArray("DTSTART;VALUE=DATE:20260508\r\nここに何か\r\nSUMMARY:x")
