@@ -33,6 +33,7 @@ private slots:
     void hostileOwnDays_data();
     void hostileOwnDays();
     void yearChangeWithMinutelyRules();
+    void yearChangeFarAheadInAZone();
     void monthLayoutOfAllMonths();
     void holidaysOfYearUncached();
     void holidaysOfYearCached();
@@ -180,6 +181,28 @@ void bench_Tenro::yearChangeWithMinutelyRules()
     bool marked = false;
     QBENCHMARK {
         year = year == 2026 ? 2027 : 2026;
+        marked = days.hasDayOn({year, 6, 1});
+    }
+    QVERIFY(marked);
+}
+
+// A year change far ahead with a rule of every quarter hour in New York
+// that leaves one out: each occurrence's offset asked of the zone.
+void bench_Tenro::yearChangeFarAheadInAZone()
+{
+    const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n"
+                            "BEGIN:VEVENT\r\nUID:q\r\nDTSTART;TZID=America/New_York:20200101T000000\r\n"
+                            "RRULE:FREQ=MINUTELY;INTERVAL=15\r\nEXDATE;TZID=America/New_York:20200101T001500\r\n"
+                            "SUMMARY:q\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("days.ics"));
+    writeFile(file, text);
+    OwnDays days;
+    QCOMPARE(days.load(file), QString());
+    int year = 9000;
+    bool marked = false;
+    QBENCHMARK {
+        year = year == 9000 ? 9001 : 9000;
         marked = days.hasDayOn({year, 6, 1});
     }
     QVERIFY(marked);

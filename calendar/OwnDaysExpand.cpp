@@ -60,6 +60,17 @@ qint64 japanSeconds(const icaltimetype &t)
     if (icaltime_is_utc(t))
         return wallSeconds(t) + JapanOffset;
     icaltimetype local = t;
+    // libical works out a zone's changes up to the end of 2582 and gives a
+    // later time the offset of the last, working them all out again at each
+    // such call (some milliseconds): that offset is asked at the end of 2582.
+    if (local.year > 2582) {
+        local.year = 2582;
+        local.month = 12;
+        local.day = 31;
+        local.hour = 23;
+        local.minute = 59;
+        local.second = 59;
+    }
     int daylight = 0;
     const int offset = icaltimezone_get_utc_offset(const_cast<icaltimezone *>(t.zone), &local, &daylight);
     return wallSeconds(t) - offset + JapanOffset;
