@@ -247,12 +247,37 @@ bool readable(icalproperty *p, bool inTimezone)
     }
 }
 
+// The values of the property's parameters, as libical writes them.
+QList<QByteArray> parameterValues(icalproperty *p)
+{
+    QList<QByteArray> values;
+    for (icalparameter *parameter = icalproperty_get_first_parameter(p, ICAL_ANY_PARAMETER); parameter;
+         parameter = icalproperty_get_next_parameter(p, ICAL_ANY_PARAMETER)) {
+        const QByteArray text = icalparameter_as_ical_string(parameter);
+        QByteArray value = text.mid(text.indexOf('=') + 1);
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        values << value;
+    }
+    return values;
+}
+
+// A parameter's value with a colon: libical may have taken it from the
+// line's value (TZID=A:B;VALUE=DATE:20260527), where readers end the
+// parameters at the first colon outside quotes. Its line is looked at on
+// its own.
+bool colonInParameter(icalproperty *p)
+{
+    const QList<QByteArray> values = parameterValues(p);
+    return std::any_of(values.begin(), values.end(), [](const QByteArray &value) { return value.contains(':'); });
+}
+
 bool readableTree(icalcomponent *c, bool inTimezone)
 {
     inTimezone = inTimezone || icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT;
     for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY))
-        if (!readable(p, inTimezone))
+        if (!readable(p, inTimezone) || colonInParameter(p))
             return false;
     for (icalcomponent *s = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); s;
          s = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
@@ -273,6 +298,19 @@ bool intervalTooLarge(const QByteArray &text, qsizetype from = 0)
     return end - at - 9 > 5 || text.mid(at + 9, end - at - 9).toInt() > 32767;
 }
 
+// The line's name and parameters: up to its first colon outside quotes.
+QByteArray headOf(const QByteArray &text)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ':' && !quoted)
+            return text.left(i);
+    }
+    return text;
+}
+
 // One content line on its own, as the reader would take it inside a
 // component of that kind.
 bool readableLine(const QByteArray &line, bool inTimezone)
@@ -287,8 +325,9 @@ bool readableLine(const QByteArray &line, bool inTimezone)
     if (structural(text))
         return false;
     // Values libical takes without complaint but writes back as nothing.
-    const qsizetype colon = text.indexOf(':');
-    if (colon <= 0 || colon + 1 == text.size())
+    const QByteArray head = headOf(text);
+    const qsizetype colon = head.size();
+    if (colon <= 0 || colon + 1 >= text.size())
         return false;
     if (text.contains('\b') || text.contains('\f'))
         return false;
@@ -304,7 +343,11 @@ bool readableLine(const QByteArray &line, bool inTimezone)
     icalproperty *p = icalproperty_new_from_string(text.constData());
     if (!p)
         return false;
-    const bool ok = readable(p, inTimezone);
+    // Each parameter libical read is one of the line's own.
+    const QList<QByteArray> values = parameterValues(p);
+    const bool ok = readable(p, inTimezone) && std::all_of(values.begin(), values.end(), [&](const QByteArray &value) {
+                        return !value.contains(':') || head.contains(value);
+                    });
     icalproperty_free(p);
     return ok;
 }

@@ -712,6 +712,12 @@ void tst_OwnDays::unreadableLinesSkippedAndKept_data()
     // libical reads a backspace or form feed in a text and writes it back as nothing.
     QTest::newRow("a name with a backspace") << QByteArray("DTSTART;VALUE=DATE:20260517\r\nSUMMARY:a\bb")
                                              << QByteArray("SUMMARY:a\bb") << QStringList{"05-17"};
+    // libical takes TZID=Asia/Tokyo:…;VALUE=DATE for the parameters, where
+    // readers end them at the first colon.
+    QTest::newRow("a colon in a parameter not quoted")
+        << QByteArray("DTSTART;VALUE=DATE:20260518\r\nRDATE;TZID=Asia/Tokyo:20260610T100000,20260611TX;VALUE=DATE:20260527\r\n"
+                      "SUMMARY:x")
+        << QByteArray("RDATE;TZID=Asia/Tokyo:20260610T100000,20260611TX;VALUE=DATE:20260527") << QStringList{"05-18"};
     QTest::newRow("empty SUMMARY") << QByteArray("DTSTART;VALUE=DATE:20260507\r\nSUMMARY:")
                                    << QByteArray("SUMMARY:") << QStringList{"05-07"};
     QTest::newRow("no property at all") << QByteArray("DTSTART;VALUE=DATE:20260508\r\nここに何か\r\nSUMMARY:x")
