@@ -579,11 +579,32 @@ void Expansion::markYear(int year, const std::function<void(int event, int dayOf
 {
     const qint64 yearFirst = QDate(year, 1, 1).toJulianDay() - EpochJulian;
     const qint64 yearLast = QDate(year, 12, 31).toJulianDay() - EpochJulian;
+    // The days an event marked last, as one run: a long occurrence
+    // overlapping them marks only the rest (marking a day twice for one
+    // event changes nothing, but takes as long).
+    int runEvent = -1;
+    qint64 runFirst = 0;
+    qint64 runLast = -1;
     const auto markDays = [&](int event, qint64 first, qint64 last) {
         first = std::max(first, yearFirst);
         last = std::min(last, yearLast);
-        for (qint64 day = first; day <= last; ++day)
-            mark(event, int(day - yearFirst + 1));
+        if (first > last)
+            return;
+        const auto markRange = [&](qint64 from, qint64 to) {
+            for (qint64 day = from; day <= to; ++day)
+                mark(event, int(day - yearFirst + 1));
+        };
+        if (event == runEvent && first <= runLast + 1 && last >= runFirst - 1) {
+            markRange(first, runFirst - 1);
+            markRange(std::max(first, runLast + 1), last);
+            runFirst = std::min(first, runFirst);
+            runLast = std::max(last, runLast);
+            return;
+        }
+        markRange(first, last);
+        runEvent = event;
+        runFirst = first;
+        runLast = last;
     };
     m_budget = StepsPerYear;
     qint64 countSteps = CountSteps;
