@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,7 +39,16 @@ Read read(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, !QFileInfo::exists(fileName), reasonOf(errno)};
-    Read read{file.read(owndays::MaxFileSize + 1), false, {}};
+    // Read in parts into room for the size seen: room for the largest file
+    // would be taken for as long as the bytes are kept.
+    Read read{{}, false, {}};
+    read.bytes.reserve(info.size() + 1);
+    while (read.bytes.size() <= owndays::MaxFileSize) {
+        const QByteArray part = file.read(std::min<qint64>(1024 * 1024, owndays::MaxFileSize + 1 - read.bytes.size()));
+        if (part.isEmpty())
+            break;
+        read.bytes += part;
+    }
     if (read.bytes.size() > owndays::MaxFileSize)
         return {{}, false, QStringLiteral("大きすぎます")};
     if (read.bytes.trimmed().isEmpty())

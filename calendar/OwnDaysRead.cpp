@@ -607,14 +607,18 @@ Reading readText(const QByteArray &original)
         read.failure = QStringLiteral("空です");
         return read;
     }
+    // Decoding finds the errors; in parts, so that a large file's text is
+    // never held twice over.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString decoded = utf8(original); // decoding finds the errors
+    constexpr qsizetype Part = 64 * 1024;
+    for (qsizetype at = 0; at < original.size() && !utf8.hasError(); at += Part)
+        [[maybe_unused]] const QString decoded = utf8(QByteArrayView(original).sliced(at, std::min(Part, original.size() - at)));
     if (utf8.hasError() || original.contains('\0')) {
         read.failure = NotICalendar;
         return read;
     }
     const QByteArray bytes = original.startsWith("\xEF\xBB\xBF") ? original.mid(3) : original;
-    const Outline found = outline(bytes);
+    Outline found = outline(bytes);
     if (!found.failure.isEmpty()) {
         read.failure = found.failure;
         return read;
