@@ -1,5 +1,7 @@
 #include "OwnDaysExpand.h"
 
+#include "OwnDaysRead.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -357,8 +359,9 @@ qint64 lengthOf(icalcomponent *c, const icaltimetype &start, icalcomponent *cale
 
 } // namespace
 
-const std::vector<Shown> &Expansion::read(icalcomponent *calendar)
+const std::vector<Shown> &Expansion::read(icalcomponent *calendar, const std::vector<PlainEvent> *plain)
 {
+    m_plain = plain;
     m_shown.clear();
     m_series.clear();
     m_cut.clear();
@@ -606,30 +609,34 @@ void Expansion::markYear(int year, const std::function<void(int event, int dayOf
         runFirst = first;
         runLast = last;
     };
+    const auto markOnce = [&](int event, QDate start, int spanDays) {
+        const qint64 first = start.toJulianDay() - EpochJulian;
+        if (first <= yearLast && first + spanDays - 1 >= yearFirst)
+            markDays(event, first, first + spanDays - 1);
+    };
+    const auto markYearly = [&](int event, QDate start, int spanDays) {
+        // 29 February comes back in leap years only, as the rule's
+        // invalid dates are left out.
+        const int back = spanDays / 365 + 1;
+        for (int y = std::max(start.year(), year - back); y <= year; ++y) {
+            const QDate date(y, start.month(), start.day());
+            if (date.isValid()) {
+                const qint64 first = date.toJulianDay() - EpochJulian;
+                markDays(event, first, first + spanDays - 1);
+            }
+        }
+    };
     m_budget = StepsPerYear;
     qint64 countSteps = CountSteps;
     for (int i = 0; i < int(m_shown.size()); ++i) {
         const Shown &shown = m_shown[size_t(i)];
         switch (shown.repeat) {
-        case Shown::Repeat::Once: {
-            const qint64 first = shown.start.toJulianDay() - EpochJulian;
-            if (first <= yearLast && first + shown.spanDays - 1 >= yearFirst)
-                markDays(i, first, first + shown.spanDays - 1);
+        case Shown::Repeat::Once:
+            markOnce(i, shown.start, shown.spanDays);
             break;
-        }
-        case Shown::Repeat::Yearly: {
-            // 29 February comes back in leap years only, as the rule's
-            // invalid dates are left out.
-            const int back = shown.spanDays / 365 + 1;
-            for (int y = std::max(shown.start.year(), year - back); y <= year; ++y) {
-                const QDate date(y, shown.start.month(), shown.start.day());
-                if (date.isValid()) {
-                    const qint64 first = date.toJulianDay() - EpochJulian;
-                    markDays(i, first, first + shown.spanDays - 1);
-                }
-            }
+        case Shown::Repeat::Yearly:
+            markYearly(i, shown.start, shown.spanDays);
             break;
-        }
         case Shown::Repeat::Rule: {
             Series &s = *m_series[size_t(i)];
             const qint64 windowStart = (yearFirst - 1) * Day - s.longest; // Japan seconds
@@ -787,6 +794,16 @@ void Expansion::markYear(int year, const std::function<void(int event, int dayOf
             break;
         }
         }
+    }
+    if (!m_plain)
+        return;
+    const int first = int(m_shown.size());
+    for (int i = 0; i < int(m_plain->size()); ++i) {
+        const PlainEvent &event = (*m_plain)[size_t(i)];
+        if (event.yearly)
+            markYearly(first + i, event.start, event.spanDays);
+        else
+            markOnce(first + i, event.start, event.spanDays);
     }
 }
 

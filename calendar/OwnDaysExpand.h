@@ -24,6 +24,8 @@ typedef struct icalcomponent_impl icalcomponent;
 
 namespace owndays {
 
+struct PlainEvent;
+
 // The steps of libical's iterator one rule may take for one year, and all
 // rules together; past them a rule is cut.
 constexpr int StepsPerRuleYear = 20000;
@@ -48,8 +50,10 @@ public:
     Expansion(const Expansion &) = delete;
     Expansion &operator=(const Expansion &) = delete;
 
-    // The events of the calendar that are shown, in the file's order.
-    const std::vector<Shown> &read(icalcomponent *calendar);
+    // The events of the calendar that are shown, in the file's order. The
+    // plain events (OwnDaysRead.h), which must outlive the next read(), are
+    // shown too, after them: the first is event shown().size().
+    const std::vector<Shown> &read(icalcomponent *calendar, const std::vector<PlainEvent> *plain = nullptr);
     const std::vector<Shown> &shown() const { return m_shown; }
 
     // Calls mark(event, dayOfYear) for each day of the year each event covers.
@@ -61,6 +65,7 @@ public:
 private:
     struct Series;
     std::vector<Shown> m_shown;
+    const std::vector<PlainEvent> *m_plain = nullptr;
     std::vector<std::unique_ptr<Series>> m_series; // by place in m_shown; null where not a rule
     QStringList m_cut;
     int m_budget = 0;

@@ -76,11 +76,15 @@ struct OwnDaysIcal::Event
     int startYear;
     int startMonth;
     int startDay;
+    // The calendar's components (time zones aside) before its own, to
+    // place it among the plain events.
+    int place = 0;
 };
 
-OwnDaysIcal::OwnDaysIcal()
+OwnDaysIcal::OwnDaysIcal(qsizetype plainFrom)
     : m_calendar(std::make_unique<Calendar>((owndays::quietLibical(), newCalendar())))
     , m_expansion(std::make_unique<owndays::Expansion>())
+    , m_plainFrom(plainFrom)
     , m_byDay(367)
 {
 }
@@ -90,14 +94,18 @@ OwnDaysIcal::~OwnDaysIcal() = default;
 QString OwnDaysIcal::load(const QByteArray &bytes)
 {
     m_calendar = std::make_unique<Calendar>(newCalendar());
+    m_source.clear();
+    m_plain.clear();
     m_after.clear();
     m_skipped.clear();
     // No bytes: no file, an empty calendar.
     owndays::Reading read;
     if (!bytes.isEmpty())
-        read = owndays::readText(bytes);
+        read = owndays::readText(bytes, m_plainFrom);
     if (read.calendar) {
         m_calendar = std::make_unique<Calendar>(read.calendar);
+        m_source = read.source;
+        m_plain = std::move(read.plain);
         m_after = read.after;
         m_skipped = read.skipped;
     }
@@ -121,13 +129,22 @@ void OwnDaysIcal::reindex()
     m_year = 0;
     m_firstDay = 1;
     m_lastDay = 0;
-    for (const owndays::Shown &shown : m_expansion->read(m_calendar->root)) {
+    for (const owndays::Shown &shown : m_expansion->read(m_calendar->root, &m_plain)) {
         const Event::Repeat repeat = shown.repeat == owndays::Shown::Repeat::Once     ? Event::Repeat::Once
                                      : shown.repeat == owndays::Shown::Repeat::Yearly ? Event::Repeat::Yearly
                                                                                        : Event::Repeat::Rule;
         m_events.push_back({shown.component, shown.uid, shown.name, shown.start, repeat, shown.start.year(),
                             shown.start.month(), shown.start.day()});
     }
+    if (m_plain.empty())
+        return;
+    QHash<icalcomponent *, int> places;
+    for (icalcomponent *c = icalcomponent_get_first_component(m_calendar->root, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(m_calendar->root, ICAL_ANY_COMPONENT))
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT)
+            places.insert(c, int(places.size()));
+    for (Event &event : m_events)
+        event.place = places.value(event.component);
 }
 
 void OwnDaysIcal::indexYear(int year)
@@ -155,7 +172,7 @@ void OwnDaysIcal::indexYear(int year)
 
 bool OwnDaysIcal::hasDayOn(QDate date)
 {
-    if (!date.isValid() || m_events.empty())
+    if (!date.isValid() || isEmpty())
         return false;
     const qint64 day = date.toJulianDay();
     if (day < m_firstDay || day > m_lastDay)
@@ -166,11 +183,27 @@ bool OwnDaysIcal::hasDayOn(QDate date)
 QList<owndays::Day> OwnDaysIcal::daysOn(QDate date)
 {
     QList<owndays::Day> days;
-    if (!date.isValid() || m_events.empty())
+    if (!date.isValid() || isEmpty())
         return days;
     if (date.year() != m_year)
         indexYear(date.year());
-    for (const int i : m_byDay[size_t(date.dayOfYear())]) {
+    std::vector<int> order = m_byDay[size_t(date.dayOfYear())];
+    const int calendarEvents = int(m_events.size());
+    if (!order.empty() && order.front() < calendarEvents && order.back() >= calendarEvents) {
+        // In the file's order: a plain event stands before the component of its place.
+        const auto key = [&](int i) {
+            return i < calendarEvents ? std::pair(m_events[size_t(i)].place, 1)
+                                      : std::pair(int(m_plain[size_t(i - calendarEvents)].place), 0);
+        };
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    }
+    for (const int i : order) {
+        if (size_t(i) >= m_events.size()) {
+            const owndays::PlainEvent &event = m_plain[size_t(i) - m_events.size()];
+            const owndays::PlainNames names = owndays::plainNames(m_source, event);
+            days << owndays::Day{names.uid, date, names.name, event.yearly, event.yearly};
+            continue;
+        }
         const Event &event = m_events[size_t(i)];
         days << owndays::Day{event.uid, date, event.name, event.repeat == Event::Repeat::Yearly,
                              event.repeat != Event::Repeat::Once};
@@ -181,7 +214,7 @@ QList<owndays::Day> OwnDaysIcal::daysOn(QDate date)
 QList<owndays::Day> OwnDaysIcal::daysIn(int firstYear, int lastYear)
 {
     QList<owndays::Day> days;
-    if (m_events.empty())
+    if (isEmpty())
         return days;
     for (int year = firstYear; year <= lastYear; ++year) {
         indexYear(year);
@@ -194,7 +227,51 @@ QList<owndays::Day> OwnDaysIcal::daysIn(int firstYear, int lastYear)
 
 QByteArray OwnDaysIcal::text() const
 {
-    return owndays::writeText(m_calendar->root, m_after);
+    if (m_plain.empty())
+        return owndays::writeText(m_calendar->root, m_after);
+    std::vector<std::pair<int, QByteArray>> plain;
+    plain.reserve(m_plain.size());
+    for (const owndays::PlainEvent &event : m_plain)
+        plain.emplace_back(event.place, plainText(event));
+    return owndays::withPlain(owndays::writeText(m_calendar->root, {}), plain) + m_after;
+}
+
+// Each line ended as libical ends them.
+QByteArray OwnDaysIcal::plainText(const owndays::PlainEvent &event) const
+{
+    QByteArray text = m_source.mid(event.begin, event.end - event.begin);
+    if (text.count('\n') != text.count("\r\n"))
+        text.replace("\r\n", "\n").replace("\n", "\r\n");
+    return text;
+}
+
+// The plain event as libical reads it, owned by the caller.
+icalcomponent *OwnDaysIcal::parsed(const owndays::PlainEvent &event) const
+{
+    const QByteArray text = "BEGIN:VCALENDAR\r\n" + plainText(event) + "END:VCALENDAR\r\n";
+    icalcomponent *read = icalparser_parse_string(text.constData());
+    if (!read)
+        return nullptr;
+    icalcomponent *component = icalcomponent_get_first_component(read, ICAL_VEVENT_COMPONENT);
+    if (component)
+        icalcomponent_remove_component(read, component);
+    icalcomponent_free(read);
+    return component;
+}
+
+void OwnDaysIcal::takeIntoCalendar(const QString &uid)
+{
+    const auto found = std::find_if(m_plain.begin(), m_plain.end(), [&](const owndays::PlainEvent &event) {
+        return owndays::plainNames(m_source, event).uid == uid;
+    });
+    if (found == m_plain.end())
+        return;
+    icalcomponent *event = parsed(*found);
+    if (!event)
+        return;
+    icalcomponent_add_component(m_calendar->root, event);
+    m_plain.erase(found);
+    reindex();
 }
 
 namespace {
@@ -254,6 +331,7 @@ std::optional<QByteArray> OwnDaysIcal::withAdded(const QString &uid, QDate date,
 
 std::optional<QByteArray> OwnDaysIcal::withEdited(const QString &uid, const QString &name, bool yearly)
 {
+    takeIntoCalendar(uid);
     icalcomponent *event = nullptr;
     for (icalcomponent *c : eventsWithUid(m_calendar->root, uid))
         if (!event && !icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
@@ -284,6 +362,7 @@ std::optional<QByteArray> OwnDaysIcal::withRemoved(const QString &uid)
 
 std::optional<QByteArray> OwnDaysIcal::withReplaced(const QString &uid, const QByteArray &events, bool touched)
 {
+    takeIntoCalendar(uid);
     const QList<icalcomponent *> old = eventsWithUid(m_calendar->root, uid);
     QList<icalcomponent *> replacements;
     if (!events.trimmed().isEmpty()) {
@@ -301,6 +380,22 @@ std::optional<QByteArray> OwnDaysIcal::withReplaced(const QString &uid, const QB
     if (old.isEmpty() && replacements.isEmpty())
         return std::nullopt;
     int sequence = 0;
+    // The plain events after a component taken out move up with the rest.
+    if (!m_plain.empty() && !old.isEmpty()) {
+        int place = 0;
+        for (icalcomponent *c = icalcomponent_get_first_component(m_calendar->root, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(m_calendar->root, ICAL_ANY_COMPONENT)) {
+            if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT)
+                continue;
+            if (!old.contains(c)) {
+                ++place;
+                continue;
+            }
+            for (owndays::PlainEvent &event : m_plain)
+                if (event.place > place)
+                    --event.place;
+        }
+    }
     for (icalcomponent *c : old) {
         sequence = std::max(sequence, sequenceOf(c));
         icalcomponent_remove_component(m_calendar->root, c);
@@ -327,13 +422,25 @@ QList<QByteArray> OwnDaysIcal::eventsOf(const QStringList &uids) const
         if (place != places.cend())
             texts[*place] += textOf(c);
     }
+    // As libical writes them, as a small file's: the same event is the same
+    // text whichever way the file was held.
+    for (const owndays::PlainEvent &event : m_plain) {
+        const auto place = places.constFind(owndays::plainNames(m_source, event).uid.toUtf8());
+        if (place == places.cend())
+            continue;
+        if (icalcomponent *c = parsed(event)) {
+            texts[*place] += textOf(c);
+            icalcomponent_free(c);
+        }
+    }
     return texts;
 }
 
 owndays::Merged OwnDaysIcal::withImported(const QByteArray &bytes)
 {
     owndays::Merged result;
-    const owndays::Reading read = owndays::readText(bytes);
+    // All of the other calendar in libical's: its events are copied from there.
+    const owndays::Reading read = owndays::readText(bytes, owndays::MaxFileSize + 1);
     if (!read.calendar) {
         result.failure = read.failure;
         return result;
@@ -342,6 +449,8 @@ owndays::Merged OwnDaysIcal::withImported(const QByteArray &bytes)
     QSet<QString> uids;
     for (icalcomponent *c : components(m_calendar->root, ICAL_VEVENT_COMPONENT))
         uids.insert(fromUtf8(icalcomponent_get_uid(c)));
+    for (const owndays::PlainEvent &event : m_plain)
+        uids.insert(owndays::plainNames(m_source, event).uid);
     QList<icalcomponent *> added;
     QSet<QString> already;
     for (icalcomponent *c : components(other.root, ICAL_VEVENT_COMPONENT)) {

@@ -3,6 +3,7 @@
 // the program to write, with an index of the days of the year asked for.
 #pragma once
 
+#include "OwnDaysRead.h"
 #include "OwnDaysStore.h"
 
 #include <QStringList>
@@ -18,11 +19,12 @@ class Expansion;
 class OwnDaysIcal : public owndays::Store
 {
 public:
-    OwnDaysIcal();
+    // A file's plain events are kept as text from plainFrom bytes on.
+    explicit OwnDaysIcal(qsizetype plainFrom = owndays::PlainFrom);
     ~OwnDaysIcal() override;
 
     QString load(const QByteArray &bytes) override;
-    bool isEmpty() const override { return m_events.empty(); }
+    bool isEmpty() const override { return m_events.empty() && m_plain.empty(); }
     bool hasDayOn(QDate date) override;
     QList<owndays::Day> daysOn(QDate date) override;
     QList<owndays::Day> daysIn(int firstYear, int lastYear) override;
@@ -40,10 +42,19 @@ private:
     struct Calendar;
 
     void reindex();
+    // The plain event of uid, if there is one, put into libical's calendar
+    // to be changed there.
+    void takeIntoCalendar(const QString &uid);
+    QByteArray plainText(const owndays::PlainEvent &event) const;
+    icalcomponent *parsed(const owndays::PlainEvent &event) const;
     void indexYear(int year);
 
     std::unique_ptr<Calendar> m_calendar;
     std::unique_ptr<owndays::Expansion> m_expansion;
+    const qsizetype m_plainFrom;
+    // The events of the file kept as their text, after those of m_calendar.
+    QByteArray m_source;
+    std::vector<owndays::PlainEvent> m_plain;
     QByteArray m_after; // the text after END:VCALENDAR, written back as read
     QStringList m_skipped; // what the last load left unread
     std::vector<Event> m_events;
@@ -54,5 +65,6 @@ private:
     qint64 m_firstDay = 1;
     qint64 m_lastDay = 0;
     std::bitset<367> m_marked{};
-    std::vector<std::vector<int>> m_byDay; // by day of the year: events' places in m_events
+    // By day of the year: events' places in m_events, then in m_plain.
+    std::vector<std::vector<int>> m_byDay;
 };

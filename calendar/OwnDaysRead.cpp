@@ -3,6 +3,7 @@
 #include "OwnDaysStore.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QStringDecoder>
 #include <QThread>
@@ -13,6 +14,8 @@
 #include <cctype>
 #include <cstring>
 #include <future>
+#include <limits>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -517,6 +520,216 @@ QByteArray keepUnreadable(const QByteArray &bytes, const Piece &piece, int first
     return out;
 }
 
+// The value of a plain event's text property: what libical reads is the
+// text itself (no escapes, no control characters, nothing it splits).
+bool plainValue(const QByteArray &value)
+{
+    return !value.isEmpty() && std::none_of(value.begin(), value.end(), [](char c) {
+        return uchar(c) < 0x20 || c == 0x7f || c == '\\' || c == ',' || c == ';';
+    });
+}
+
+bool digitsAt(const QByteArray &value, qsizetype from, qsizetype count, int &number)
+{
+    number = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (i >= value.size() || !std::isdigit(uchar(value[i])))
+            return false;
+        number = number * 10 + (value[i] - '0');
+    }
+    return true;
+}
+
+// YYYYMMDD, a day of the years 1 to 9999.
+QDate plainDate(const QByteArray &value)
+{
+    int year, month, day;
+    if (value.size() != 8 || !digitsAt(value, 0, 4, year) || !digitsAt(value, 4, 2, month)
+        || !digitsAt(value, 6, 2, day) || year < 1)
+        return {};
+    return QDate(year, month, day);
+}
+
+// YYYYMMDDTHHMMSSZ, a time in UTC of the years 1 to 9999.
+bool plainStamp(const QByteArray &value)
+{
+    int hour, minute, second;
+    return value.size() == 16 && plainDate(value.left(8)).isValid() && value[8] == 'T' && value[15] == 'Z'
+           && digitsAt(value, 9, 2, hour) && digitsAt(value, 11, 2, minute) && digitsAt(value, 13, 2, second)
+           && hour <= 23 && minute <= 59 && second <= 60;
+}
+
+// Calls found(name, value) for each content line of the component's text
+// between its BEGIN and END, unfolded; stops where found says no.
+template<typename Found>
+void eachLine(const QByteArray &bytes, qsizetype begin, qsizetype end, Found found)
+{
+    qsizetype offset = begin;
+    int number = 0;
+    while (offset < end) {
+        const std::optional<Line> line = nextLine(bytes, offset, number);
+        if (!line)
+            return;
+        const QByteArray text = unfolded(bytes.mid(line->begin, line->end - line->begin));
+        const qsizetype colon = headOf(text).size();
+        if (!found(text, colon))
+            return;
+    }
+}
+
+// A UID as a number: two events of one UID have the same (and two of
+// different UIDs rarely do, which only leaves them to libical).
+size_t uidKey(const QByteArray &uid)
+{
+    return qHash(uid, 0x5eed);
+}
+
+// The piece as a plain event, or nothing: a VEVENT of the lines below only,
+// each once, with a UID and a start. uid is given the key of its UID.
+std::optional<PlainEvent> plainEvent(const QByteArray &bytes, const Piece &piece, size_t &uid)
+{
+    if (!piece.component || piece.timezone || piece.unmatched || piece.end > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    PlainEvent event{qint32(piece.begin), qint32(piece.end), 0, 1, {}, false};
+    QDate end;
+    QList<QByteArray> seen;
+    bool plain = true;
+    bool begun = false;
+    bool ended = false;
+    bool hasUid = false;
+    eachLine(bytes, piece.begin, piece.end, [&](const QByteArray &text, qsizetype colon) {
+        if (ended || text.contains('\r')) {
+            plain = false;
+        } else if (!begun) {
+            begun = text == "BEGIN:VEVENT";
+            plain = begun;
+        } else if (text == "END:VEVENT") {
+            ended = true;
+        } else {
+            const QByteArray name = text.left(colon);
+            const QByteArray value = text.mid(colon + 1);
+            int number;
+            if (colon <= 0 || seen.contains(name)) {
+                plain = false;
+            } else if (name == "UID") {
+                plain = plainValue(value);
+                uid = uidKey(value);
+                hasUid = true;
+            } else if (name == "SUMMARY") {
+                plain = plainValue(value);
+            } else if (name == "DTSTART;VALUE=DATE") {
+                event.start = plainDate(value);
+                plain = event.start.isValid();
+            } else if (name == "DTEND;VALUE=DATE") {
+                end = plainDate(value);
+                plain = end.isValid();
+            } else if (name == "RRULE") {
+                plain = value == "FREQ=YEARLY";
+                event.yearly = true;
+            } else if (name == "DTSTAMP" || name == "CREATED" || name == "LAST-MODIFIED") {
+                plain = plainStamp(value);
+            } else if (name == "SEQUENCE") {
+                plain = !value.isEmpty() && value.size() <= 9 && digitsAt(value, 0, value.size(), number);
+            } else {
+                plain = false;
+            }
+            seen << name;
+        }
+        return plain;
+    });
+    if (!plain || !ended || !hasUid || !event.start.isValid())
+        return std::nullopt;
+    if (end.isValid())
+        event.spanDays = int(std::max<qint64>(1, event.start.daysTo(end)));
+    return event;
+}
+
+// The keys of the UIDs a VEVENT piece may have, as libical would read them
+// (escapes aside).
+void addUids(const QByteArray &bytes, const Piece &piece, std::vector<size_t> &uids)
+{
+    eachLine(bytes, piece.begin, piece.end, [&](const QByteArray &text, qsizetype colon) {
+        if (colon > 0 && qstrnicmp(text.constData(), "UID", 3) == 0 && (colon == 3 || text[3] == ';'))
+            uids.push_back(uidKey(text.mid(colon + 1).replace('\\', "")));
+        return true;
+    });
+}
+
+// Takes the plain events out of text: they go to plain, the pieces left get
+// their places in the text returned, and origins their places in text. A
+// plain event is one only where no other event has its UID.
+QByteArray takePlain(const QByteArray &text, std::vector<Piece> &pieces, std::vector<qsizetype> &origins,
+                     std::vector<PlainEvent> &plain)
+{
+    std::vector<size_t> plainUids; // by plain event
+    std::vector<size_t> uids; // every event's
+    std::vector<size_t> pieceOf; // by plain event
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        qsizetype offset = pieces[i].begin;
+        int number = 0;
+        const std::optional<Line> first = pieces[i].component ? nextLine(text, offset, number) : std::nullopt;
+        if (!first || componentOf(text.mid(first->begin, first->end - first->begin), "BEGIN:") != "VEVENT")
+            continue;
+        size_t uid = 0;
+        if (std::optional<PlainEvent> event = plainEvent(text, pieces[i], uid)) {
+            plain.push_back(*event);
+            plainUids.push_back(uid);
+            pieceOf.push_back(i);
+            uids.push_back(uid);
+        } else {
+            addUids(text, pieces[i], uids);
+        }
+    }
+    std::sort(uids.begin(), uids.end());
+    const auto shared = [&](size_t uid) {
+        const auto at = std::lower_bound(uids.begin(), uids.end(), uid);
+        return at + 1 != uids.end() && *(at + 1) == uid;
+    };
+    std::vector<bool> taken(pieces.size(), false);
+    qsizetype removed = 0;
+    size_t kept = 0;
+    for (size_t j = 0; j < plain.size(); ++j) {
+        if (shared(plainUids[j]))
+            continue;
+        taken[pieceOf[j]] = true;
+        removed += plain[j].end - plain[j].begin;
+        plain[kept++] = plain[j];
+    }
+    plain.resize(kept);
+    plain.shrink_to_fit();
+    if (plain.empty()) {
+        for (const Piece &piece : pieces)
+            origins.push_back(piece.begin);
+        return text;
+    }
+    QByteArray rest;
+    rest.reserve(text.size() - removed);
+    qsizetype copied = 0;
+    size_t next = 0;
+    int components = 0;
+    std::vector<Piece> left;
+    left.reserve(pieces.size() - plain.size());
+    origins.reserve(pieces.size() - plain.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (taken[i]) {
+            rest += QByteArrayView(text).sliced(copied, pieces[i].begin - copied);
+            copied = pieces[i].end;
+            plain[next++].place = components;
+            continue;
+        }
+        if (pieces[i].component && !pieces[i].timezone)
+            ++components;
+        const qsizetype shift = copied - rest.size();
+        origins.push_back(pieces[i].begin);
+        left.push_back(pieces[i]);
+        left.back().begin -= shift;
+        left.back().end -= shift;
+    }
+    pieces = std::move(left);
+    rest += QByteArrayView(text).sliced(copied);
+    return rest;
+}
+
 // Which pieces hold something Tenro cannot read: libical's components
 // are the file's in order, but for the time zones, which it moves ahead
 // (all of them are looked at again where one is unreadable). Where
@@ -595,7 +808,7 @@ void quietLibical()
     icalerror_set_errors_are_fatal(0);
 }
 
-Reading readText(const QByteArray &original)
+Reading readText(const QByteArray &original, qsizetype plainFrom)
 {
     quietLibical();
     Reading read;
@@ -628,10 +841,19 @@ Reading readText(const QByteArray &original)
         read.after = bytes.mid(found.after);
         read.skipped << QStringLiteral("%1 行目から END:VCALENDAR の後ろ").arg(found.afterLine);
     }
+    std::vector<Piece> pieces = std::move(found.pieces);
+    std::vector<qsizetype> origins; // each piece's place in the file, for its line number
+    if (bytes.size() >= plainFrom) {
+        text = takePlain(text, pieces, origins, read.plain);
+        read.source = bytes;
+    } else {
+        for (const Piece &piece : pieces)
+            origins.push_back(piece.begin);
+    }
     // An END libical would misread: every piece is looked at line by line,
     // and libical sees only the mended text.
     const bool unmatched =
-        std::any_of(found.pieces.begin(), found.pieces.end(), [](const Piece &piece) { return piece.unmatched; });
+        std::any_of(pieces.begin(), pieces.end(), [](const Piece &piece) { return piece.unmatched; });
     icalcomponent *calendar = unmatched ? nullptr : parse(text);
     if (!unmatched && (!calendar || icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT)) {
         if (calendar)
@@ -639,10 +861,10 @@ Reading readText(const QByteArray &original)
         read.failure = NotICalendar;
         return read;
     }
-    std::vector<bool> flagged(found.pieces.size(), unmatched);
+    std::vector<bool> flagged(pieces.size(), unmatched);
     bool any = unmatched;
     if (calendar)
-        any = flagUnreadable(calendar, found.pieces, flagged);
+        any = flagUnreadable(calendar, pieces, flagged);
     // A bare carriage return, or an INTERVAL libical would cut to 16 bits
     // (in a rule or not: the line is looked at as a whole then).
     const auto bareReturn = [&text](qsizetype at) { return at + 1 < text.size() && text[at + 1] != '\n'; };
@@ -658,10 +880,10 @@ Reading readText(const QByteArray &original)
         for (qsizetype at = text.indexOf(control); at >= 0; at = text.indexOf(control, at + 1))
             odd.push_back(at);
     for (const qsizetype at : odd) {
-        const auto piece = std::upper_bound(found.pieces.begin(), found.pieces.end(), at,
+        const auto piece = std::upper_bound(pieces.begin(), pieces.end(), at,
                                             [](qsizetype v, const Piece &p) { return v < p.begin; });
-        if (piece != found.pieces.begin() && at < (piece - 1)->end) {
-            flagged[size_t(piece - 1 - found.pieces.begin())] = true;
+        if (piece != pieces.begin() && at < (piece - 1)->end) {
+            flagged[size_t(piece - 1 - pieces.begin())] = true;
             any = true;
         }
     }
@@ -673,12 +895,12 @@ Reading readText(const QByteArray &original)
         kept.reserve(text.size() + text.size() / 8);
         LineCounter lines(bytes);
         qsizetype copied = 0;
-        for (size_t i = 0; i < found.pieces.size(); ++i) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
             if (!flagged[i])
                 continue;
-            const Piece &piece = found.pieces[i];
+            const Piece &piece = pieces[i];
             kept += text.mid(copied, piece.begin - copied);
-            kept += keepUnreadable(text, piece, lines.at(piece.begin), read.skipped);
+            kept += keepUnreadable(text, piece, lines.at(origins[i]), read.skipped);
             copied = piece.end;
         }
         kept += text.mid(copied);
@@ -742,6 +964,55 @@ QByteArray writeText(icalcomponent *calendar, const QByteArray &after)
         text = out;
     }
     return text + after;
+}
+
+PlainNames plainNames(const QByteArray &source, const PlainEvent &event)
+{
+    PlainNames names;
+    eachLine(source, event.begin, event.end, [&](const QByteArray &text, qsizetype colon) {
+        if (colon == 3 && text.startsWith("UID"))
+            names.uid = QString::fromUtf8(text.mid(colon + 1));
+        else if (colon == 7 && text.startsWith("SUMMARY"))
+            names.name = QString::fromUtf8(text.mid(colon + 1));
+        return true;
+    });
+    return names;
+}
+
+QByteArray withPlain(const QByteArray &written, const std::vector<std::pair<int, QByteArray>> &plain)
+{
+    if (plain.empty())
+        return written;
+    const Outline found = outline(written);
+    qsizetype end = found.failure.isEmpty() ? found.calendarEnd : written.lastIndexOf("END:VCALENDAR");
+    if (end < 0)
+        end = written.size();
+    // Where each count of components ends: the first at the first's start.
+    std::vector<qsizetype> after;
+    if (found.failure.isEmpty())
+        for (const Piece &piece : found.pieces)
+            if (piece.component && !piece.timezone)
+                after.push_back(piece.end);
+    QByteArray text;
+    text.reserve(written.size() + std::accumulate(plain.begin(), plain.end(), qsizetype(0), [](qsizetype sum, const auto &p) {
+                                                      return sum + p.second.size();
+                                                  }));
+    qsizetype copied = 0;
+    for (const auto &[place, event] : plain) {
+        qsizetype at = end;
+        if (place == 0 && !after.empty()) {
+            const auto first = std::find_if(found.pieces.begin(), found.pieces.end(),
+                                            [](const Piece &piece) { return piece.component && !piece.timezone; });
+            at = first->begin;
+        } else if (place > 0 && size_t(place) <= after.size()) {
+            at = after[size_t(place) - 1];
+        }
+        at = std::max(at, copied);
+        text += written.mid(copied, at - copied);
+        text += event;
+        copied = at;
+    }
+    return text + written.mid(copied);
 }
 
 QString skippedMessage(const QStringList &skipped)

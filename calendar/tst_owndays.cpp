@@ -74,6 +74,9 @@ private slots:
     void import();
     void importUnreadable();
     void largeFiles();
+    void largeFileReadAsSmall_data();
+    void largeFileReadAsSmall();
+    void largeFileKeepsPlainEventsAsWritten();
     void backgroundLoad();
     void changesMadeToTheFileAsItIs();
     void sameEventChangedElsewhere();
@@ -396,6 +399,116 @@ void tst_OwnDays::largeFiles()
     // And one cut short is no calendar at all.
     writeBytes(m_file, text.left(text.size() - 40));
     QCOMPARE(days.load(m_file), QStringLiteral("iCalendar のファイルではありません"));
+}
+
+// A file of 1 MB or more keeps its plain events (a date, a name, once or
+// yearly) as text: each file in the styles of other programs reads to the
+// same days with 9,000 of them added as when it is small, before and after a
+// change, and the change keeps them byte for byte.
+void tst_OwnDays::largeFileReadAsSmall_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : QDir(TestData + QStringLiteral("/calendars")).entryList({QStringLiteral("*.ics")}))
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void tst_OwnDays::largeFileReadAsSmall()
+{
+    QFETCH(QString, name);
+    const QByteArray small = testing::readAll(TestData + QStringLiteral("/calendars/") + name);
+    QByteArray filler;
+    for (int i = 0; i < 9000; ++i)
+        filler += "BEGIN:VEVENT\r\nUID:filler-" + QByteArray::number(i) + "\r\nDTSTAMP:20260101T000000Z\r\n"
+                  "DTSTART;VALUE=DATE:" + QDate(1800, 1, 1).addDays(i % 365).toString(u"yyyyMMdd").toLatin1()
+                  + "\r\nSUMMARY:埋め草\r\nEND:VEVENT\r\n";
+    QByteArray large = small;
+    large.insert(small.indexOf('\n', small.indexOf("BEGIN:VCALENDAR")) + 1, filler);
+    QVERIFY(large.size() >= 1024 * 1024);
+    const auto daysOf = [](OwnDays &days) {
+        QStringList listed;
+        for (const int year : {1, 2025, 2026, 2027, 9998})
+            for (const OwnDays::Day &day : days.daysIn(year, year))
+                listed << QStringLiteral("%1 %2 %3 %4 %5")
+                              .arg(day.date.toString(Qt::ISODate), day.uid, day.name)
+                              .arg(day.yearly)
+                              .arg(day.repeats);
+        return listed;
+    };
+    writeBytes(m_file, small);
+    OwnDays smallDays;
+    const QString refused = smallDays.load(m_file);
+    const QStringList expected = daysOf(smallDays);
+    const bool unread = smallDays.notice().isEmpty();
+    writeBytes(m_file, large);
+    OwnDays days;
+    QCOMPARE(days.load(m_file), refused);
+    QCOMPARE(daysOf(days), expected);
+    QCOMPARE(days.notice().isEmpty(), unread);
+    QCOMPARE(days.daysOn({1800, 1, 1}).size(), refused.isEmpty() ? 25 : 0);
+    if (!refused.isEmpty())
+        return;
+    QVERIFY(days.add({1801, 5, 20}, QStringLiteral("母の誕生日"), false).ok());
+    QVERIFY(testing::readAll(m_file).contains(filler));
+    OwnDays again;
+    QCOMPARE(again.load(m_file), QString());
+    QCOMPARE(daysOf(again), expected);
+    QCOMPARE(namesOn(again, {1801, 5, 20}), QStringList{QStringLiteral("母の誕生日")});
+}
+
+// Plain events among others in a large file: each is written back as it
+// was, in its place, through edits and removals of it and of the others.
+void tst_OwnDays::largeFileKeepsPlainEventsAsWritten()
+{
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n";
+    QList<QByteArray> events;
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        // Every thousandth has a place, which libical reads.
+        events << "BEGIN:VEVENT\r\nUID:p" + n + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:"
+                      + QDate(2026, 1, 1).addDays(i % 365).toString(u"yyyyMMdd").toLatin1() + "\r\n"
+                      + (i % 2 ? "RRULE:FREQ=YEARLY\r\n" : "") + (i % 1000 == 500 ? "LOCATION:会議室\r\n" : "")
+                      + "SUMMARY:日 " + n + "\r\nEND:VEVENT\r\n";
+    }
+    writeBytes(m_file, head + events.join() + "END:VCALENDAR\r\n");
+    const auto inOrder = [&](const QList<qsizetype> &gone) {
+        const QByteArray written = testing::readAll(m_file);
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            if (gone.contains(i))
+                continue;
+            const qsizetype found = written.indexOf(events[i], at);
+            if (found < 0)
+                return QStringLiteral("p%1 not where it was").arg(i);
+            at = found + events[i].size();
+        }
+        return QString();
+    };
+    OwnDays days;
+    QCOMPARE(days.load(m_file), QString());
+    QCOMPARE(days.daysIn(2026, 2026).size(), 10000);
+    QCOMPARE(days.daysIn(2027, 2027).size(), 5000);
+    QVERIFY(days.add({2026, 5, 20}, QStringLiteral("母の誕生日"), true).ok());
+    QCOMPARE(inOrder({}), QString());
+    // A plain event edited, another removed, one of the others removed.
+    QVERIFY(days.edit(QStringLiteral("p3"), QStringLiteral("祖父の誕生日"), true).ok());
+    QVERIFY(days.remove(QStringLiteral("p7")).ok());
+    QVERIFY(days.remove(QStringLiteral("p500")).ok());
+    QCOMPARE(inOrder({3, 7, 500}), QString());
+    const QByteArray written = testing::readAll(m_file);
+    QVERIFY(!written.contains("UID:p7\r\n"));
+    QVERIFY(!written.contains("UID:p500\r\n"));
+    QVERIFY(written.contains("SUMMARY:祖父の誕生日\r\n"));
+    OwnDays again;
+    QCOMPARE(again.load(m_file), QString());
+    QVERIFY(namesOn(again, {2030, 1, 4}).contains(QStringLiteral("祖父の誕生日")));
+    QVERIFY(!namesOn(again, {2030, 1, 4}).contains(QStringLiteral("日 3")));
+    QCOMPARE(namesOn(again, {2026, 5, 20}).last(), QStringLiteral("母の誕生日"));
+    QCOMPARE(again.daysIn(2026, 2026).size(), 10000 - 2 + 1);
+    QVERIFY(!namesOn(again, {2026, 1, 8}).contains(QStringLiteral("日 7")));
+    // Undone, the removal puts the event back.
+    QVERIFY(days.undo().ok());
+    QCOMPARE(again.load(m_file), QString());
+    QVERIFY(namesOn(again, {2026, 5, 16}).contains(QStringLiteral("日 500")));
 }
 
 // A file read in the background: its days are left out until the reading is
