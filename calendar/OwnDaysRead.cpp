@@ -153,14 +153,17 @@ QByteArray componentOf(const QByteArray &folded, const char *keyword)
 }
 
 // Whether libical takes the line for a component's start or end: its name,
-// before any parameter or value, is BEGIN or END. A line that is no plain
-// BEGIN:X or END:X (END;X, BEGIN: with no name) is one no reader agrees on.
+// before any parameter or value and with the spaces after it left out, is
+// BEGIN or END. A line that is no plain BEGIN:X or END:X (END;X, END :X,
+// BEGIN: with no name) is one no reader agrees on.
 bool structural(const QByteArray &folded)
 {
     const QByteArray line = folded.contains('\n') ? unfolded(folded) : folded;
     qsizetype end = 0;
     while (end < line.size() && line[end] != ';' && line[end] != ':')
         ++end;
+    while (end > 0 && std::isspace(uchar(line[end - 1])))
+        --end;
     return (end == 5 && qstrnicmp(line.constData(), "BEGIN", 5) == 0)
            || (end == 3 && qstrnicmp(line.constData(), "END", 3) == 0);
 }

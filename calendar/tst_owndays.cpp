@@ -863,6 +863,9 @@ void tst_OwnDays::unreadableLinesSkippedAndKept_data()
     QTest::newRow("END with a parameter, folded")
         << QByteArray("DTSTART;VALUE=DATE:20260516\r\nEN\r\n D;VALARM\r\nSUMMARY:x") << QByteArray("EN\r\n D;VALARM")
         << QStringList{"05-16"};
+    QTest::newRow("END with a tab before its colon")
+        << QByteArray("DTSTART;VALUE=DATE:20260519\r\nEND\t:VALARM\r\nSUMMARY:x") << QByteArray("END\t:VALARM")
+        << QStringList{"05-19"};
     QTest::newRow("BEGIN without a name")
         << QByteArray("DTSTART;VALUE=DATE:20260513\r\nBEGIN:\r\nSUMMARY:x") << QByteArray("BEGIN:")
         << QStringList{"05-13"};
