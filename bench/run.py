@@ -34,8 +34,8 @@ def in_locale(display, locale):
     return dict(display.env, LANG=locale, LC_ALL=locale, LANGUAGE="")
 
 
-def first_paint(base_env, program, preload, log):
-    """Seconds from the start to the first paint, and VmHWM in kB."""
+def first_paint(base_env, program, preload, log, settle=SETTLE_S):
+    """Seconds from the start to the first paint, and VmHWM in kB settle seconds later."""
     log.unlink(missing_ok=True)
     env = dict(base_env, LD_PRELOAD=str(preload), BENCH_PAINT_LOG=str(log))
     started = time.monotonic()
@@ -50,7 +50,7 @@ def first_paint(base_env, program, preload, log):
                 raise RuntimeError(f"{program[0]} painted nothing in 30 s")
             time.sleep(0.01)
         painted = float(log.read_text())
-        time.sleep(SETTLE_S)
+        time.sleep(settle)
         return painted - started, vm_hwm_kb(process.pid)
     finally:
         xserver.stop(process)
@@ -116,6 +116,42 @@ def instructions_to_first_paint(base_env, program, preload, tmp):
         if line.startswith("summary:") or line.startswith("totals:"):
             return int(line.split()[1])
     raise RuntimeError("no instruction count in the profile")
+
+
+def own_days(count):
+    """A days.ics of all-day events, the i-th on day i of 2000 (round the year),
+    each every year: as Tenro writes them (bench_tenro.cpp's ownDays)."""
+    lines = ["BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n"]
+    for i in range(count):
+        day = time.strftime("%Y%m%d", time.gmtime(946684800 + (i % 366) * 86400))
+        lines.append(f"BEGIN:VEVENT\r\nUID:day{i}@bench\r\nDTSTAMP:20260101T000000Z\r\n"
+                     f"DTSTART;VALUE=DATE:{day}\r\nSUMMARY:記念日 {i}\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n")
+    lines.append("END:VCALENDAR\r\n")
+    return "".join(lines).encode()
+
+
+def own_days_memory(env, tenro, preload, log, tmp, rounds):
+    """Peak RSS of Tenro once a days.ics of 100,000 events is read (it is read
+    beside the first paint: 5 s are given), against Tenro without one."""
+    config = pathlib.Path(tmp) / "config"
+    (config / "tenro-gulpo").mkdir(parents=True, exist_ok=True)
+    days = config / "tenro-gulpo" / "days.ics"
+    size = 0
+    rss = {"without": [], "with": []}
+    for _ in range(rounds):
+        for case in rss:
+            if case == "with":
+                days.write_bytes(own_days(100000))
+                size = days.stat().st_size
+            else:
+                days.unlink(missing_ok=True)
+            _, kb = first_paint(dict(env, XDG_CONFIG_HOME=str(config)), tenro, preload, log, settle=5)
+            rss[case].append(kb / 1024)
+    without, with_ = statistics.median(rss["without"]), statistics.median(rss["with"])
+    mb = size / 1024 / 1024
+    print(f"own days of 100,000 events ({mb:.1f} MB): peak RSS {with_:.1f} MB against {without:.1f} MB "
+          f"without; the file adds {with_ - without:.1f} MB, {(with_ - without) / mb:.2f} x its size "
+          f"(target <= 4), {with_ / mb:.2f} x with the program's own")
 
 
 def summary(values):
@@ -185,6 +221,9 @@ def main():
                               f"{counts[name] / counts[floor_name]:.2f} x floor "
                               f"({counts[floor_name] / 1e6:.1f} M)")
             print()
+
+        if "tenro" in programs:
+            own_days_memory(in_locale(display, "C.UTF-8"), programs["tenro"], preload, log, tmp, 3)
 
         if "gulpo" in programs and args.idle > 0:
             ticking_floor = [str(floor), "575", "405", "14", "tick"]
