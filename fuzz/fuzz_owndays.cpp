@@ -25,6 +25,7 @@ struct Days
 {
     bool read = false;
     Marks marks;
+    QString notice;
 };
 
 Days daysOf(OwnDaysIcal &calendar, const QByteArray &bytes, const std::vector<int> &years)
@@ -36,7 +37,7 @@ Days daysOf(OwnDaysIcal &calendar, const QByteArray &bytes, const std::vector<in
     for (const int year : years)
         for (const owndays::Day &day : calendar.daysIn(year, year))
             days.marks.emplace_back(day.date.toJulianDay(), day.uid, day.name, day.yearly, day.repeats);
-    (void)calendar.notice();
+    days.notice = calendar.notice();
     std::sort(days.marks.begin(), days.marks.end());
     days.marks.erase(std::unique(days.marks.begin(), days.marks.end()), days.marks.end());
     return days;
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return 0;
         if (plainFrom == 0 && first.marks != whole.marks)
             disagree("with its plain events kept as text, the file reads to other days", bytes);
+        if (plainFrom == 0 && first.notice != whole.notice)
+            disagree("with its plain events kept as text, the file says otherwise what it left unread", bytes);
         whole = first;
         const QByteArray written = calendar.text();
         OwnDaysIcal again(plainFrom);
