@@ -15,7 +15,6 @@
 #include <cstring>
 #include <future>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -990,32 +989,31 @@ QByteArray withPlain(const QByteArray &written, const std::vector<std::pair<int,
     qsizetype end = found.failure.isEmpty() ? found.calendarEnd : written.lastIndexOf("END:VCALENDAR");
     if (end < 0)
         end = written.size();
-    // Where each count of components ends: the first at the first's start.
-    std::vector<qsizetype> after;
+    // Where an event of each place goes: before the first component (time
+    // zones aside), after the first, after the second ...
+    std::vector<qsizetype> places;
     if (found.failure.isEmpty())
-        for (const Piece &piece : found.pieces)
-            if (piece.component && !piece.timezone)
-                after.push_back(piece.end);
+        for (const Piece &piece : found.pieces) {
+            if (!piece.component || piece.timezone)
+                continue;
+            if (places.empty())
+                places.push_back(piece.begin);
+            places.push_back(piece.end);
+        }
+    qsizetype size = written.size();
+    for (const auto &event : plain)
+        size += event.second.size();
     QByteArray text;
-    text.reserve(written.size() + std::accumulate(plain.begin(), plain.end(), qsizetype(0), [](qsizetype sum, const auto &p) {
-                                                      return sum + p.second.size();
-                                                  }));
+    text.reserve(size);
     qsizetype copied = 0;
     for (const auto &[place, event] : plain) {
-        qsizetype at = end;
-        if (place == 0 && !after.empty()) {
-            const auto first = std::find_if(found.pieces.begin(), found.pieces.end(),
-                                            [](const Piece &piece) { return piece.component && !piece.timezone; });
-            at = first->begin;
-        } else if (place > 0 && size_t(place) <= after.size()) {
-            at = after[size_t(place) - 1];
-        }
-        at = std::max(at, copied);
-        text += written.mid(copied, at - copied);
+        const qsizetype at = std::max(size_t(place) < places.size() ? places[size_t(place)] : end, copied);
+        text += QByteArrayView(written).sliced(copied, at - copied);
         text += event;
         copied = at;
     }
-    return text + written.mid(copied);
+    text += QByteArrayView(written).sliced(copied);
+    return text;
 }
 
 QString skippedMessage(const QStringList &skipped)
