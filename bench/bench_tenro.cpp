@@ -32,8 +32,8 @@ private slots:
     void loadHundredThousandOwnDays();
     void hostileOwnDays_data();
     void hostileOwnDays();
-    void yearChangeWithMinutelyRules();
-    void yearChangeFarAheadInAZone();
+    void yearChange_data();
+    void yearChange();
     void monthLayoutOfAllMonths();
     void holidaysOfYearUncached();
     void holidaysOfYearCached();
@@ -164,45 +164,38 @@ void bench_Tenro::hostileOwnDays()
     }
 }
 
-// A year change with 1,000 rules of every minute from 2020: the days of a
-// year worked out anew.
-void bench_Tenro::yearChangeWithMinutelyRules()
+// A year change, the days of a year worked out anew: with 1,000 rules of
+// every minute from 2020; far ahead, with a rule of every quarter hour in New
+// York that leaves one out (each occurrence's offset asked of the zone).
+void bench_Tenro::yearChange_data()
 {
-    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n";
+    QTest::addColumn<QByteArray>("events");
+    QTest::addColumn<int>("year");
+    QByteArray minutely;
     for (int i = 0; i < 1000; ++i)
-        text += "BEGIN:VEVENT\r\nUID:m" + QByteArray::number(i) + "\r\nDTSTART:20200101T000000Z\r\nRRULE:FREQ=MINUTELY;"
-                + (i % 2 ? "BYHOUR=3" : "INTERVAL=7") + "\r\nSUMMARY:毎分\r\nEND:VEVENT\r\n";
-    const QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("days.ics"));
-    writeFile(file, text + "END:VCALENDAR\r\n");
-    OwnDays days;
-    QCOMPARE(days.load(file), QString());
-    int year = 2026;
-    bool marked = false;
-    QBENCHMARK {
-        year = year == 2026 ? 2027 : 2026;
-        marked = days.hasDayOn({year, 6, 1});
-    }
-    QVERIFY(marked);
+        minutely += "BEGIN:VEVENT\r\nUID:m" + QByteArray::number(i) + "\r\nDTSTART:20200101T000000Z\r\nRRULE:FREQ=MINUTELY;"
+                    + (i % 2 ? "BYHOUR=3" : "INTERVAL=7") + "\r\nSUMMARY:毎分\r\nEND:VEVENT\r\n";
+    QTest::newRow("1,000 minutely rules") << minutely << 2026;
+    QTest::newRow("quarter-hourly in New York, far ahead")
+        << QByteArray("BEGIN:VEVENT\r\nUID:q\r\nDTSTART;TZID=America/New_York:20200101T000000\r\n"
+                      "RRULE:FREQ=MINUTELY;INTERVAL=15\r\nEXDATE;TZID=America/New_York:20200101T001500\r\n"
+                      "SUMMARY:q\r\nEND:VEVENT\r\n")
+        << 9000;
 }
 
-// A year change far ahead with a rule of every quarter hour in New York
-// that leaves one out: each occurrence's offset asked of the zone.
-void bench_Tenro::yearChangeFarAheadInAZone()
+void bench_Tenro::yearChange()
 {
-    const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n"
-                            "BEGIN:VEVENT\r\nUID:q\r\nDTSTART;TZID=America/New_York:20200101T000000\r\n"
-                            "RRULE:FREQ=MINUTELY;INTERVAL=15\r\nEXDATE;TZID=America/New_York:20200101T001500\r\n"
-                            "SUMMARY:q\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    QFETCH(QByteArray, events);
+    QFETCH(int, year);
     const QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("days.ics"));
-    writeFile(file, text);
+    writeFile(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n" + events + "END:VCALENDAR\r\n");
     OwnDays days;
     QCOMPARE(days.load(file), QString());
-    int year = 9000;
+    const int first = year;
     bool marked = false;
     QBENCHMARK {
-        year = year == 9000 ? 9001 : 9000;
+        year = year == first ? first + 1 : first;
         marked = days.hasDayOn({year, 6, 1});
     }
     QVERIFY(marked);
